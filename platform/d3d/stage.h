@@ -1,0 +1,71 @@
+#pragma once
+
+// The programmable part of the software pipeline. A vertex stage turns one
+// decoded vertex into a clip-space position and a few varyings; a pixel
+// stage turns the interpolated varyings into a colour. Effect passes name
+// stages by their names; each stage lists the effect parameters it reads and
+// the float4 constant registers the effect copies them into.
+
+#include <span>
+
+#include "platform/win_types.h"
+
+namespace d3d {
+
+struct Float4 {
+    float x, y, z, w;
+};
+
+inline constexpr int kMaxVaryings = 4;  // float4 varyings per vertex
+inline constexpr int kConstantRegisters = 256;
+
+// One vertex as the declaration decodes it; attributes the declaration
+// lacks read (0, 0, 0, 1), and fewer components fill up the same way.
+struct VertexAttributes {
+    Float4 position;
+    Float4 normal;
+    Float4 texCoord[2];  // usage index 0 and 1
+    Float4 color;
+};
+
+struct StageVertex {
+    Float4 clip;                     // x, y in -w..w, z in 0..w
+    Float4 varyings[kMaxVaryings];   // interpolated perspective-correctly
+};
+
+struct StageContext {
+    const Float4* constants;  // kConstantRegisters registers
+    UINT viewportWidth;
+    UINT viewportHeight;
+};
+
+enum class ParameterType { Bool, Float, Float4, Float4x4 };
+
+// A float4x4 fills four registers, one matrix row each; Bool and Float sit
+// in the x of their register (Bool as 0 or 1).
+struct ParameterBinding {
+    const char* name;
+    ParameterType type;
+    UINT firstRegister;
+};
+
+class VertexStage {
+public:
+    virtual ~VertexStage() = default;
+    virtual const char* name() const = 0;
+    virtual std::span<const ParameterBinding> parameters() const = 0;
+    virtual int varyingCount() const = 0;
+    virtual StageVertex shade(const VertexAttributes& vertex, const StageContext& context) const = 0;
+};
+
+class PixelStage {
+public:
+    virtual ~PixelStage() = default;
+    virtual const char* name() const = 0;
+    virtual std::span<const ParameterBinding> parameters() const = 0;
+    // Colour on the 0..1 scale; the device saturates it and compares the
+    // alpha byte with the alpha test's reference.
+    virtual Float4 shade(const Float4* varyings, const StageContext& context) const = 0;
+};
+
+}  // namespace d3d

@@ -1,0 +1,54 @@
+#include "sim/step.h"
+
+#include <cmath>
+
+#include "sim/particles.h"
+
+namespace {
+
+constexpr Vec3 kGravity{0.0f, -0.00001f, 0.0f};
+
+void gatherSpringForces() {
+    const float scale = g_stiffnessScale;
+    for (const Spring& spring : g_springs) {
+        Particle& a = *spring.particleA;
+        Particle& b = *spring.particleB;
+
+        // Damping acts on the whole relative velocity and is not scaled.
+        const Vec3 dampingA = spring.damping * (b.velocity - a.velocity);
+        const Vec3 dampingB = spring.damping * (a.velocity - b.velocity);
+
+        const float q = squaredLength(a.position - b.position);
+        const float length = q == 0.0f ? 0.0f : std::sqrt(q);
+        const float stretch = length - spring.restLength;
+
+        const Vec3 forceB = ((stretch * normalize(a.position - b.position)) * spring.stiffness) * scale;
+        const Vec3 forceA = ((stretch * normalize(b.position - a.position)) * spring.stiffness) * scale;
+
+        a.springForce = a.springForce + forceA;
+        b.springForce = b.springForce + forceB;
+        a.dampingForce = a.dampingForce + dampingA;
+        b.dampingForce = b.dampingForce + dampingB;
+    }
+}
+
+void advanceParticles(float factor) {
+    for (Particle& p : g_particles) {
+        if (!p.pinned) {
+            const Vec3 acceleration = p.dampingForce + (p.springForce + kGravity);
+            p.velocity = p.velocity + acceleration * factor;
+            p.position = p.position + p.velocity * factor;
+        } else {
+            p.velocity = {};
+        }
+        p.dampingForce = {};
+        p.springForce = {};
+    }
+}
+
+}  // namespace
+
+void stepSimulation(float frameRate) {
+    gatherSpringForces();
+    advanceParticles(frameRate);
+}
