@@ -13,12 +13,21 @@ void Camera::setUp(IDirect3DDevice9* newDevice, int width, int height) {
     target = {0.0f, 25.0f, 0.0f};
 }
 
+namespace {
+
+// The float nearest to the exact sine and cosine, independent of the C
+// library's single-precision routines.
+float cosine(float angle) { return static_cast<float>(std::cos(static_cast<double>(angle))); }
+float sine(float angle) { return static_cast<float>(std::sin(static_cast<double>(angle))); }
+
+}  // namespace
+
 void Camera::updateEye() {
     // Each sine, cosine and product is rounded to a float before the next.
-    const float cosA = std::cos(azimuth);
-    const float sinA = std::sin(azimuth);
-    const float cosE = std::cos(elevation);
-    const float sinE = std::sin(elevation);
+    const float cosA = cosine(azimuth);
+    const float sinA = sine(azimuth);
+    const float cosE = cosine(elevation);
+    const float sinE = sine(elevation);
     const float horizontalX = cosA * cosE;
     const float horizontalZ = sinA * cosE;
     eye.x = target.x + distance * horizontalX;
