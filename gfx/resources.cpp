@@ -1,0 +1,78 @@
+#include <stdexcept>
+#include <string>
+
+#include "gfx/graphics.h"
+#include "gfx/quad_geometry.h"
+
+namespace {
+
+constexpr UINT kVertexBufferBytes = kQuadCount * kVerticesPerQuad * kQuadVertexStride;
+constexpr UINT kIndexBufferBytes = kQuadCount * kIndicesPerQuad * sizeof(std::uint16_t);
+
+// Start-up cannot go on without the resource: nothing may later draw with a
+// null handle.
+void require(HRESULT result, const char* what) {
+    if (FAILED(result)) throw std::runtime_error(std::string("cannot create ") + what);
+}
+
+std::string bufferText(ID3DXBuffer* buffer) {
+    const char* text = static_cast<const char*>(buffer->GetBufferPointer());
+    std::string message(text, buffer->GetBufferSize());
+    while (!message.empty() && (message.back() == '\0' || message.back() == '\n')) message.pop_back();
+    return message;
+}
+
+}  // namespace
+
+void Graphics::createResources() {
+    createWindow();
+    if (device == nullptr) throw std::runtime_error("cannot create the Direct3D device");
+
+    struct EffectFile {
+        const char* path;
+        const char* name;
+    };
+    for (const EffectFile& file : {EffectFile{"data/Shaders/Sprite.fx", "Sprite"},
+                                   EffectFile{"BasicHLSL.fx", "Clay"}}) {
+        ID3DXBuffer* errors = nullptr;
+        const HRESULT result =
+            D3DXCreateEffectFromFileA(device, file.path, nullptr, nullptr, D3DXFX_NOT_CLONEABLE,
+                                      nullptr, &effectSlot, &errors);
+        if (FAILED(result) || effectSlot == nullptr) {
+            std::string message = "cannot load effect " + std::string(file.path);
+            if (errors != nullptr) {
+                message += ": " + bufferText(errors);
+                errors->Release();
+            }
+            throw std::runtime_error(message);
+        }
+        if (errors != nullptr) errors->Release();
+        effects[file.name] = effectSlot;
+    }
+
+    buildQuadGeometry();
+    require(D3DXCreateLine(device, &line), "the line object");
+}
+
+void Graphics::buildQuadGeometry() {
+    for (int i = 0; i < kQuadElementCount; ++i) quadElements[i] = kQuadVertexElements[i];
+
+    require(device->CreateVertexDeclaration(quadElements, &quadDeclaration), "the quad declaration");
+    require(device->CreateVertexBuffer(kVertexBufferBytes, 0, 0, D3DPOOL_MANAGED, &quadVertexBuffer,
+                                       nullptr),
+            "the quad vertex buffer");
+    require(device->CreateIndexBuffer(kIndexBufferBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                      &quadIndexBuffer, nullptr),
+            "the quad index buffer");
+
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    require(quadVertexBuffer->Lock(0, 0, &vertices, 0), "a lock of the quad vertex buffer");
+    require(quadIndexBuffer->Lock(0, 0, &indices, 0), "a lock of the quad index buffer");
+    for (int q = 0; q < kQuadCount; ++q) {
+        writeQuad(static_cast<std::uint16_t>(q), static_cast<std::uint16_t*>(indices),
+                  static_cast<QuadVertex*>(vertices), Vec3{0.0f, 0.0f, -1.0f});
+    }
+    quadIndexBuffer->Unlock();
+    quadVertexBuffer->Unlock();
+}
