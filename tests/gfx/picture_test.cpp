@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/graphics.h"
+#include "graphics_startup.h"
+#include "sim/lattice.h"
+#include "sim/particles.h"
+
+namespace {
+
+constexpr std::uint32_t kBackground = 0x000080;
+constexpr std::uint32_t kGrey = 0x808080;
+constexpr std::uint32_t kCyan = 0x00FFFF;
+constexpr std::uint32_t kYellow = 0xFFFF00;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+struct Pixel {
+    int x, y;
+};
+
+// Where the camera's matrices put a world point in the 800 x 600 window.
+Pixel project(Vec3 p) {
+    D3DXMATRIX viewProjection;
+    D3DXMatrixMultiply(&viewProjection, &g_graphics.camera.view, &g_graphics.camera.projection);
+    const auto& m = viewProjection.m;
+    const float cx = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
+    const float cy = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
+    const float cw = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
+    return {static_cast<int>(std::floor((cx / cw + 1.0f) * 400.0f)),
+            static_cast<int>(std::floor((1.0f - cy / cw) * 300.0f))};
+}
+
+// One frame as the frame loop draws it, read back from the back buffer.
+class PictureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        startGraphicsOnce();
+        if (g_particles.empty()) buildLattice();
+    }
+
+    void drawFrame(int selectedParticle, int selectedSpring) {
+        g_graphics.camera.updateEye();
+        g_graphics.beginFrame();
+        g_graphics.drawGroundGrid();
+        for (int i = 0; i < springCount(); ++i) {
+            const bool selected = i == selectedSpring;
+            g_graphics.drawLine(g_springs[i].particleA->position, g_springs[i].particleB->position,
+                                selected ? 0.0f : 255.0f, selected ? 255.0f : 0.0f, selected ? 255.0f : 0.0f);
+        }
+        for (int i = 0; i < static_cast<int>(g_particles.size()); ++i) {
+            const bool selected = i == selectedParticle;
+            g_graphics.drawParticle(g_particles[i].position, 255.0f, 255.0f, selected ? 255.0f : 0.0f);
+        }
+        g_graphics.device->EndScene();
+        readBack();
+    }
+
+    std::uint32_t at(Pixel p) const { return pixels_[static_cast<std::size_t>(p.y) * 800 + p.x] & 0xFFFFFFu; }
+
+    bool near(Pixel p, std::uint32_t color, int reach = 1) const {
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                if (at({p.x + dx, p.y + dy}) == color) return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void readBack() {
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(g_graphics.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), S_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), S_OK);
+        pixels_.resize(800 * 600);
+        for (int y = 0; y < 600; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(locked.pBits) + y * locked.Pitch);
+            std::copy(row, row + 800, pixels_.begin() + y * 800);
+        }
+        surface->UnlockRect();
+        surface->Release();
+    }
+
+    std::vector<std::uint32_t> pixels_;
+};
+
+TEST_F(PictureTest, LatticeAndGridLandWhereTheCameraPutsThem) {
+    g_graphics.camera.azimuth = 0.0f;
+    drawFrame(0, 0);
+
+    EXPECT_EQ(at({3, 3}), kBackground);
+    EXPECT_EQ(at(project({0, 30, 0})), kWhite);
+    EXPECT_EQ(at(project({15, 30, 15})), kYellow);
+    for (Vec3 corner : {Vec3{-15, 0, -15}, Vec3{15, 0, -15}, Vec3{15, 0, 15}}) {
+        const Pixel p = project(corner);
+        EXPECT_TRUE(near(p, kGrey)) << corner.x << "," << corner.z << " at " << p.x << "," << p.y;
+    }
+}
+
+TEST_F(PictureTest, SelectedSpringShowsCyanOnceTheViewTurns) {
+    g_graphics.camera.azimuth = 0.0f + 0.1f;
+    drawFrame(0, 0);
+    const Pixel middle = project({0, 27.5f, 0});  // spring 0 runs from (0, 30, 0) to (0, 25, 0)
+    EXPECT_TRUE(near(middle, kCyan)) << middle.x << "," << middle.y;
+    EXPECT_EQ(at(project({0, 30, 0})), kWhite);
+}
+
+}  // namespace
