@@ -18,12 +18,23 @@ void gatherSpringForces() {
         const Vec3 dampingA = spring.damping * (b.velocity - a.velocity);
         const Vec3 dampingB = spring.damping * (a.velocity - b.velocity);
 
-        const float q = squaredLength(a.position - b.position);
-        const float length = q == 0.0f ? 0.0f : std::sqrt(q);
+        // Both directions are normalize() of the two differences. They share
+        // one squared length, so one root and one inverse serve the length
+        // and both directions, bit for bit.
+        Vec3 towardA = a.position - b.position;
+        Vec3 towardB = b.position - a.position;
+        const float q = squaredLength(towardA);
+        float length = 0.0f;
+        if (q != 0.0f) {
+            length = std::sqrt(q);
+            const float inverse = 1.0f / length;
+            towardA = towardA * inverse;
+            towardB = towardB * inverse;
+        }
         const float stretch = length - spring.restLength;
 
-        const Vec3 forceB = ((stretch * normalize(a.position - b.position)) * spring.stiffness) * scale;
-        const Vec3 forceA = ((stretch * normalize(b.position - a.position)) * spring.stiffness) * scale;
+        const Vec3 forceB = ((stretch * towardA) * spring.stiffness) * scale;
+        const Vec3 forceA = ((stretch * towardB) * spring.stiffness) * scale;
 
         a.springForce = a.springForce + forceA;
         b.springForce = b.springForce + forceB;

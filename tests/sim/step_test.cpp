@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "sim/lattice.h"
 #include "sim/particles.h"
@@ -169,6 +171,64 @@ TEST_F(StepTest, FirstStepAfterTheBuildIsGravityAlone) {
     }
     EXPECT_VEC3_EQ(g_particles[0].position, (Vec3{0, 30, 0}));
     EXPECT_VEC3_EQ(g_particles[60].position, (Vec3{15, 30, 15}));
+}
+
+// The step's formulas evaluated literally, on a copy of the body, with
+// normalize() called for each direction.
+void referenceStep(std::vector<Particle>& particles, const std::vector<std::pair<int, int>>& ends,
+                   float f) {
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        Particle& a = particles[ends[i].first];
+        Particle& b = particles[ends[i].second];
+        const Spring& s = g_springs[i];
+        const Vec3 dA = s.damping * (b.velocity - a.velocity);
+        const Vec3 dB = s.damping * (a.velocity - b.velocity);
+        const Vec3 d = a.position - b.position;
+        const float q = d.x * d.x + d.y * d.y + d.z * d.z;
+        const float len = q == 0.0f ? 0.0f : std::sqrt(q);
+        const float e = len - s.restLength;
+        const Vec3 fB = ((e * normalize(a.position - b.position)) * s.stiffness) * g_stiffnessScale;
+        const Vec3 fA = ((e * normalize(b.position - a.position)) * s.stiffness) * g_stiffnessScale;
+        a.springForce = a.springForce + fA;
+        b.springForce = b.springForce + fB;
+        a.dampingForce = a.dampingForce + dA;
+        b.dampingForce = b.dampingForce + dB;
+    }
+    for (Particle& p : particles) {
+        if (p.pinned) {
+            p.velocity = p.dampingForce = p.springForce = Vec3{};
+            continue;
+        }
+        const Vec3 acc = p.dampingForce + (p.springForce + Vec3{0.0f, kGravityY, 0.0f});
+        p.velocity = p.velocity + acc * f;
+        p.position = p.position + p.velocity * f;
+        p.dampingForce = p.springForce = Vec3{};
+    }
+}
+
+TEST_F(StepTest, BuiltBodyFollowsTheLiteralFormulasBitForBitOverManySteps) {
+    buildLattice();
+    g_stiffnessScale = 1.75f;
+    displaceParticle(particleAt(63), {2, -2, 0});
+    displaceParticle(particleAt(21), {0, 0, 2});
+    particleAt(1).position = particleAt(2).position;  // coinciding ends
+    std::vector<std::pair<int, int>> ends;
+    for (const Spring& s : g_springs) {
+        ends.push_back({static_cast<int>(s.particleA - g_particles.data()),
+                        static_cast<int>(s.particleB - g_particles.data())});
+    }
+    std::vector<Particle> reference = g_particles;
+
+    for (int step = 0; step < 400; ++step) {
+        const float f = step % 3 == 0 ? 60.0f : 59.5f;
+        stepSimulation(f);
+        referenceStep(reference, ends, f);
+    }
+    for (int i = 0; i < 64; ++i) {
+        // Byte-wise, so that even the sign of a zero must agree.
+        EXPECT_EQ(std::memcmp(&g_particles[i], &reference[i], offsetof(Particle, pinned)), 0) << i;
+    }
+    EXPECT_NE(g_particles[63].position.y, 15.0f - 2.0f);  // the body did move
 }
 
 }  // namespace
