@@ -1,0 +1,74 @@
+#include <SDL.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+#include "app/apply_command.h"
+#include "app/commands.h"
+#include "app/frame_rate.h"
+#include "gfx/graphics.h"
+#include "platform/os/counter.h"
+#include "platform/os/entry.h"
+#include "sim/lattice.h"
+#include "sim/step.h"
+
+namespace {
+
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+
+[[noreturn]] void failSdl(const char* what) {
+    throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+}
+
+// SDL brings its video subsystem up itself when the video mode is set.
+void openWindow() {
+    if (SDL_Init(SDL_INIT_JOYSTICK) != 0) failSdl("cannot initialise SDL");
+    if (SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_DOUBLEBUF) == nullptr) {
+        failSdl("cannot set the 800x600 video mode");
+    }
+    SDL_WM_SetCaption("Velmora", nullptr);
+}
+
+double readTickPeriod() {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    return 1.0 / static_cast<double>(static_cast<std::uint64_t>(frequency.QuadPart));
+}
+
+std::uint64_t readCounter() {
+    LARGE_INTEGER reading{};
+    QueryPerformanceCounter(&reading);
+    return static_cast<std::uint64_t>(reading.QuadPart);
+}
+
+int run() {
+    openWindow();
+
+    FrameTiming timing;
+    timing.tickPeriod = readTickPeriod();
+    buildLattice();
+    Selection selection;
+    Camera& camera = g_graphics.camera;
+
+    // No frame cap and no sleep: presenting paces the loop.
+    for (;;) {
+        const double rate = measureFrameRate(timing, readCounter());
+        SDL_WM_SetCaption(frameRateCaption(rate).c_str(), nullptr);
+        if (applyCommand(pollCommand(), selection, camera) == LoopControl::Quit) return 0;
+        camera.updateEye();
+        stepSimulation(static_cast<float>(rate));
+    }
+}
+
+}  // namespace
+
+int appMain() {
+    try {
+        return run();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velmora: %s\n", error.what());
+        return 1;
+    }
+}

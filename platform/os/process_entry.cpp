@@ -1,0 +1,7 @@
+#include "platform/os/entry.h"
+#include "platform/os/presentation_hints.h"
+
+int main() {
+    preferSoftwarePresentation();
+    return appMain();
+}
