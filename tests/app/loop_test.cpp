@@ -1,0 +1,129 @@
+// The real entry loop on SDL's dummy driver, driven frame by frame from the
+// counter: each reading of the counter starts a frame, so the substitute
+// clock looks at what the previous frames did and queues this frame's keys.
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gfx/graphics.h"
+#include "platform/os/counter.h"
+#include "platform/os/entry.h"
+#include "sim/particles.h"
+
+namespace {
+
+constexpr std::int64_t kTicksPerSecond = 600;
+constexpr std::int64_t kOneHour = 3600 * kTicksPerSecond;
+constexpr std::int64_t kSixtiethOfASecond = kTicksPerSecond / 60;
+
+int g_frame = 0;
+std::vector<Vec3> g_positionsAtQuit;
+
+std::string caption() {
+    char* title = nullptr;
+    SDL_WM_GetCaption(&title, nullptr);
+    return title == nullptr ? "" : title;
+}
+
+std::vector<Vec3> positions() {
+    std::vector<Vec3> result;
+    for (const Particle& particle : g_particles) result.push_back(particle.position);
+    return result;
+}
+
+void pressKey(SDLKey key) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    EXPECT_EQ(SDL_PushEvent(&event), 0);
+}
+
+bool allFinite() {
+    for (const Particle& p : g_particles) {
+        if (!std::isfinite(p.position.x) || !std::isfinite(p.position.y) ||
+            !std::isfinite(p.position.z)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::int64_t scriptedReading() {
+    ++g_frame;
+    switch (g_frame) {
+        case 1:
+            // Start-up is done: window, start-up caption, lattice.
+            EXPECT_NE(SDL_GetVideoSurface(), nullptr);
+            EXPECT_EQ(SDL_GetVideoSurface()->w, 800);
+            EXPECT_EQ(SDL_GetVideoSurface()->h, 600);
+            EXPECT_EQ(caption(), "Velmora");
+            EXPECT_EQ(g_particles.size(), 64u);
+            EXPECT_EQ(springCount(), 360);
+            EXPECT_EQ(g_graphics.camera.eye, Vec3{});
+            // The counter has run for an hour; the first interval starts at 0.
+            return kOneHour;
+        case 2:
+            EXPECT_EQ(caption(), "FPS: 0.000277778");
+            // The camera's eye was recomputed in the first frame.
+            EXPECT_NE(g_graphics.camera.eye, Vec3{});
+            pressKey(SDLK_EQUALS);
+            pressKey(SDLK_a);
+            return kOneHour + kSixtiethOfASecond;
+        case 3:
+            EXPECT_EQ(caption(), "FPS: 60");
+            // One command per frame: the zoom waits for this frame.
+            EXPECT_EQ(g_stiffnessScale, 1.25f);
+            EXPECT_EQ(g_graphics.camera.distance, 100.0f);
+            // No time has passed since the last reading.
+            return kOneHour + kSixtiethOfASecond;
+        case 4:
+            EXPECT_EQ(caption(), "FPS: 60");
+            EXPECT_EQ(g_graphics.camera.distance, 80.0f);
+            EXPECT_TRUE(allFinite());
+            pressKey(SDLK_ESCAPE);
+            g_positionsAtQuit = positions();
+            return kOneHour + 2 * kSixtiethOfASecond;
+        default:
+            ADD_FAILURE() << "frame " << g_frame << " ran after Escape";
+            return kOneHour + g_frame * kSixtiethOfASecond;
+    }
+}
+
+TEST(EntryLoop, StartsUpRunsFramesInOrderAndEndsOnEscape) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setCounterClock({kTicksPerSecond, scriptedReading});
+
+    EXPECT_EQ(appMain(), 0);
+
+    EXPECT_EQ(g_frame, 4);
+    // The frames before the quit moved the free particles; the quit frame
+    // neither stepped nor pushed.
+    EXPECT_EQ(g_particles[0].position, g_positionsAtQuit[0]);
+    EXPECT_NE(g_particles[5].position.y, 30.0f);
+    for (std::size_t i = 0; i < g_particles.size(); ++i) {
+        EXPECT_EQ(g_particles[i].position, g_positionsAtQuit[i]) << "particle " << i;
+    }
+    EXPECT_EQ(caption(), "FPS: 60");
+    setCounterClock(systemCounterClock());
+}
+
+TEST(EntryLoop, VideoModeFailureIsOneLineAndStatusOne) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    ::testing::internal::CaptureStderr();
+    const int status = appMain();
+    const std::string message = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(message.rfind("velmora: cannot set the 800x600 video mode: ", 0), 0u) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+    EXPECT_TRUE(g_particles.empty());
+}
+
+}  // namespace
