@@ -1,0 +1,177 @@
+#include "platform/d3d/effect/effect_runtime.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/d3d/effect/first_failure.h"
+
+namespace d3d::fx {
+
+EffectRuntime::EffectRuntime(IDirect3DDevice9* device, LinkedEffect effect)
+    : device_(device), effect_(std::move(effect)) {
+    device_->AddRef();
+    for (const ParameterDeclaration& parameter : effect_.parameters) values_.push_back(parameter.initial);
+    changed_.assign(values_.size(), false);
+    if (!effect_.techniques.empty()) technique_ = &effect_.techniques.front();
+}
+
+EffectRuntime::~EffectRuntime() { device_->Release(); }
+
+ULONG EffectRuntime::AddRef() { return ++references_; }
+
+ULONG EffectRuntime::Release() {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT EffectRuntime::GetDevice(IDirect3DDevice9** device) {
+    if (device == nullptr) return D3DERR_INVALIDCALL;
+    device_->AddRef();
+    *device = device_;
+    return S_OK;
+}
+
+HRESULT EffectRuntime::SetTechnique(D3DXHANDLE technique) {
+    // The pass count that Begin handed out must hold until End.
+    if (technique == nullptr || phase_ != Phase::Idle) return D3DERR_INVALIDCALL;
+    for (const LinkedTechnique& candidate : effect_.techniques) {
+        if (candidate.name == technique) {
+            technique_ = &candidate;
+            return S_OK;
+        }
+    }
+    return D3DERR_INVALIDCALL;
+}
+
+D3DXHANDLE EffectRuntime::GetCurrentTechnique() {
+    return technique_ != nullptr ? technique_->name.c_str() : nullptr;
+}
+
+int EffectRuntime::findParameter(D3DXHANDLE name) const {
+    if (name == nullptr) return -1;
+    for (std::size_t i = 0; i < effect_.parameters.size(); ++i) {
+        if (effect_.parameters[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+HRESULT EffectRuntime::store(D3DXHANDLE name, ValueType type, const float* values) {
+    const int index = findParameter(name);
+    if (index < 0 || effect_.parameters[static_cast<std::size_t>(index)].type != type) return D3DERR_INVALIDCALL;
+    const auto i = static_cast<std::size_t>(index);
+    std::copy_n(values, floatCount(type), values_[i].begin());
+    changed_[i] = true;
+    return S_OK;
+}
+
+HRESULT EffectRuntime::SetValue(D3DXHANDLE parameter, const void* data, UINT bytes) {
+    const int index = findParameter(parameter);
+    if (index < 0 || data == nullptr) return D3DERR_INVALIDCALL;
+    const ValueType type = effect_.parameters[static_cast<std::size_t>(index)].type;
+    if (bytes != floatCount(type) * sizeof(float)) return D3DERR_INVALIDCALL;
+    if (type == ValueType::Bool) {
+        BOOL flag = FALSE;
+        std::memcpy(&flag, data, sizeof flag);
+        return SetBool(parameter, flag);
+    }
+    float values[16];
+    std::memcpy(values, data, bytes);
+    return store(parameter, type, values);
+}
+
+HRESULT EffectRuntime::GetValue(D3DXHANDLE parameter, void* data, UINT bytes) {
+    const int index = findParameter(parameter);
+    if (index < 0 || data == nullptr) return D3DERR_INVALIDCALL;
+    const auto i = static_cast<std::size_t>(index);
+    const ValueType type = effect_.parameters[i].type;
+    if (bytes != floatCount(type) * sizeof(float)) return D3DERR_INVALIDCALL;
+    if (type == ValueType::Bool) {
+        const BOOL flag = values_[i][0] != 0.0f ? TRUE : FALSE;
+        std::memcpy(data, &flag, sizeof flag);
+    } else {
+        std::memcpy(data, values_[i].data(), bytes);
+    }
+    return S_OK;
+}
+
+HRESULT EffectRuntime::SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix) {
+    if (matrix == nullptr) return D3DERR_INVALIDCALL;
+    return store(parameter, ValueType::Float4x4, &matrix->m[0][0]);
+}
+
+HRESULT EffectRuntime::SetFloat(D3DXHANDLE parameter, float value) {
+    return store(parameter, ValueType::Float, &value);
+}
+
+HRESULT EffectRuntime::SetBool(D3DXHANDLE parameter, BOOL value) {
+    const float flag = value != FALSE ? 1.0f : 0.0f;
+    return store(parameter, ValueType::Bool, &flag);
+}
+
+HRESULT EffectRuntime::SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector) {
+    if (vector == nullptr) return D3DERR_INVALIDCALL;
+    const float values[4] = {vector->x, vector->y, vector->z, vector->w};
+    return store(parameter, ValueType::Float4, values);
+}
+
+HRESULT EffectRuntime::Begin(UINT* passes, DWORD flags) {
+    if (phase_ != Phase::Idle || technique_ == nullptr) return D3DERR_INVALIDCALL;
+    saved_ = DeviceStateSnapshot::capture(*device_, *technique_, effect_.parameters, flags);
+    if (passes != nullptr) *passes = static_cast<UINT>(technique_->passes.size());
+    phase_ = Phase::Begun;
+    return S_OK;
+}
+
+HRESULT EffectRuntime::BeginPass(UINT pass) {
+    if (phase_ != Phase::Begun || pass >= technique_->passes.size()) return D3DERR_INVALIDCALL;
+    pass_ = &technique_->passes[pass];
+    phase_ = Phase::InPass;
+    FirstFailure result;
+    if (pass_->vertexStage != nullptr) result.add(device_->SetVertexShader(pass_->vertexStage));
+    if (pass_->pixelStage != nullptr) result.add(device_->SetPixelShader(pass_->pixelStage));
+    for (const StateAssignment& assignment : pass_->states) {
+        result.add(device_->SetRenderState(assignment.state, assignment.value));
+    }
+    result.add(upload(*pass_, false));
+    return result.result();
+}
+
+HRESULT EffectRuntime::CommitChanges() {
+    if (phase_ != Phase::InPass) return D3DERR_INVALIDCALL;
+    return upload(*pass_, true);
+}
+
+HRESULT EffectRuntime::EndPass() {
+    if (phase_ != Phase::InPass) return D3DERR_INVALIDCALL;
+    pass_ = nullptr;
+    phase_ = Phase::Begun;
+    return S_OK;
+}
+
+HRESULT EffectRuntime::End() {
+    if (phase_ != Phase::Begun) return D3DERR_INVALIDCALL;
+    phase_ = Phase::Idle;
+    const HRESULT result = saved_.restore(*device_);
+    saved_ = DeviceStateSnapshot();
+    return result;
+}
+
+HRESULT EffectRuntime::upload(const LinkedPass& pass, bool changedOnly) {
+    FirstFailure result;
+    for (const RegisterUpload& target : pass.uploads) {
+        if (changedOnly && !changed_[target.parameter]) continue;
+        const ValueType type = effect_.parameters[target.parameter].type;
+        const UINT count = registerCount(type);
+        // Scalars sit in x of their register, the rest left zero.
+        float registers[16] = {};
+        std::copy_n(values_[target.parameter].begin(), floatCount(type), registers);
+        result.add(target.stage == StageKind::Vertex
+                       ? device_->SetVertexShaderConstantF(target.firstRegister, registers, count)
+                       : device_->SetPixelShaderConstantF(target.firstRegister, registers, count));
+    }
+    changed_.assign(changed_.size(), false);
+    return result.result();
+}
+
+}  // namespace d3d::fx

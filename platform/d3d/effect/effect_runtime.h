@@ -1,0 +1,65 @@
+#pragma once
+
+// An effect loaded from a file: its parameters by name with their current
+// values, the current technique, and the Begin/BeginPass/EndPass/End
+// sequence that sets the device up for each pass. It talks to the device
+// only through IDirect3DDevice9 and holds one reference on it while alive.
+
+#include <vector>
+
+#include "platform/d3d/d3dx9.h"
+#include "platform/d3d/effect/device_state_snapshot.h"
+#include "platform/d3d/effect/effect_linker.h"
+
+namespace d3d::fx {
+
+class EffectRuntime final : public ID3DXEffect {
+public:
+    // Made with a reference count of one; the first technique is current.
+    EffectRuntime(IDirect3DDevice9* device, LinkedEffect effect);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    HRESULT GetDevice(IDirect3DDevice9** device) override;
+    HRESULT SetTechnique(D3DXHANDLE technique) override;
+    D3DXHANDLE GetCurrentTechnique() override;
+
+    HRESULT SetValue(D3DXHANDLE parameter, const void* data, UINT bytes) override;
+    HRESULT GetValue(D3DXHANDLE parameter, void* data, UINT bytes) override;
+    HRESULT SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix) override;
+    HRESULT SetFloat(D3DXHANDLE parameter, float value) override;
+    HRESULT SetBool(D3DXHANDLE parameter, BOOL value) override;
+    HRESULT SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector) override;
+
+    HRESULT Begin(UINT* passes, DWORD flags) override;
+    HRESULT BeginPass(UINT pass) override;
+    HRESULT CommitChanges() override;
+    HRESULT EndPass() override;
+    HRESULT End() override;
+
+private:
+    ~EffectRuntime();
+
+    enum class Phase { Idle, Begun, InPass };
+
+    // Index of the parameter, or -1 for a null handle or an unknown name.
+    int findParameter(D3DXHANDLE name) const;
+    // Stores floats into a parameter of the expected type.
+    HRESULT store(D3DXHANDLE name, ValueType type, const float* values);
+    // Copies the pass's parameters into its stages' registers: all of them,
+    // or only those changed since the last upload.
+    HRESULT upload(const LinkedPass& pass, bool changedOnly);
+
+    ULONG references_ = 1;
+    IDirect3DDevice9* device_;
+    LinkedEffect effect_;
+    std::vector<ParameterValue> values_;
+    std::vector<bool> changed_;
+    const LinkedTechnique* technique_ = nullptr;
+    Phase phase_ = Phase::Idle;
+    const LinkedPass* pass_ = nullptr;
+    DeviceStateSnapshot saved_;
+};
+
+}  // namespace d3d::fx

@@ -1,0 +1,20 @@
+#pragma once
+
+// Effect text written to a temporary file and loaded from there, as the
+// program loads its effect files.
+
+#include <string>
+
+#include "platform/d3d/d3dx9.h"
+
+struct LoadResult {
+    HRESULT result;
+    ID3DXEffect* effect;  // the caller releases it
+    std::string errors;   // the error buffer's text, empty when none
+};
+
+// The file is named "<name>.fx" in a fresh temporary folder; the error
+// message is returned with that folder cut off, so it reads "<name>.fx(...".
+LoadResult loadEffectText(const std::string& name, const std::string& text, IDirect3DDevice9* device);
+
+LoadResult loadEffectFile(const std::string& path, IDirect3DDevice9* device);
