@@ -1,0 +1,75 @@
+#include "platform/d3d/clipper.h"
+
+#include <utility>
+
+namespace d3d {
+namespace {
+
+constexpr int kPlanes = 6;
+
+float distance(int plane, const Float4& p) {
+    switch (plane) {
+        case 0: return p.z;                        // near
+        case 1: return p.w - p.z;                  // far
+        case 2: return kGuardBand * p.w + p.x;
+        case 3: return kGuardBand * p.w - p.x;
+        case 4: return kGuardBand * p.w + p.y;
+        default: return kGuardBand * p.w - p.y;
+    }
+}
+
+Float4 lerp(const Float4& a, const Float4& b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+}
+
+StageVertex lerp(const StageVertex& a, const StageVertex& b, float t, int varyingCount) {
+    StageVertex v;
+    v.clip = lerp(a.clip, b.clip, t);
+    for (int i = 0; i < varyingCount; ++i) v.varyings[i] = lerp(a.varyings[i], b.varyings[i], t);
+    return v;
+}
+
+}  // namespace
+
+unsigned outcode(const Float4& clip) {
+    unsigned code = 0;
+    for (int plane = 0; plane < kPlanes; ++plane) {
+        // A NaN coordinate counts as outside, so it never reaches the divide.
+        if (!(distance(plane, clip) >= 0.0f)) code |= 1u << plane;
+    }
+    return code;
+}
+
+int clipTriangle(const StageVertex& a, const StageVertex& b, const StageVertex& c, int varyingCount,
+                 StageVertex (&out)[kMaxClippedVertices]) {
+    StageVertex scratch[kMaxClippedVertices];
+    StageVertex* from = out;
+    StageVertex* to = scratch;
+    from[0] = a;
+    from[1] = b;
+    from[2] = c;
+    int count = 3;
+    const unsigned crossed = outcode(a.clip) | outcode(b.clip) | outcode(c.clip);
+    for (int plane = 0; plane < kPlanes && count > 0; ++plane) {
+        if ((crossed & (1u << plane)) == 0) continue;
+        int kept = 0;
+        for (int i = 0; i < count; ++i) {
+            const StageVertex& p = from[i];
+            const StageVertex& q = from[(i + 1) % count];
+            const float dp = distance(plane, p.clip);
+            const float dq = distance(plane, q.clip);
+            const bool pIn = dp >= 0.0f;
+            const bool qIn = dq >= 0.0f;
+            if (pIn) to[kept++] = p;
+            if (pIn != qIn && kept < kMaxClippedVertices) to[kept++] = lerp(p, q, dp / (dp - dq), varyingCount);
+        }
+        count = kept;
+        std::swap(from, to);
+    }
+    if (from != out) {
+        for (int i = 0; i < count; ++i) out[i] = from[i];
+    }
+    return count;
+}
+
+}  // namespace d3d

@@ -1,0 +1,165 @@
+#include "platform/d3d/d3dx_line.h"
+
+#include <cmath>
+#include <new>
+
+#include "platform/d3d/stage.h"
+
+namespace d3d {
+namespace {
+
+// Segments are also cut at twice the screen's half size, so that a line
+// running far off screen still ends inside the rasterizer's range.
+constexpr float kLineGuard = 2.0f;
+
+Float4 transformPoint(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
+    const auto& a = m.m;
+    return {v.x * a[0][0] + v.y * a[1][0] + v.z * a[2][0] + a[3][0],
+            v.x * a[0][1] + v.y * a[1][1] + v.z * a[2][1] + a[3][1],
+            v.x * a[0][2] + v.y * a[1][2] + v.z * a[2][2] + a[3][2],
+            v.x * a[0][3] + v.y * a[1][3] + v.z * a[2][3] + a[3][3]};
+}
+
+float planeDistance(int plane, const Float4& p) {
+    switch (plane) {
+        case 0: return p.z;  // near: z >= 0
+        case 1: return kLineGuard * p.w + p.x;
+        case 2: return kLineGuard * p.w - p.x;
+        case 3: return kLineGuard * p.w + p.y;
+        default: return kLineGuard * p.w - p.y;
+    }
+}
+
+Float4 lerp(const Float4& a, const Float4& b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+}
+
+// False when nothing of the segment is left.
+bool clipSegment(Float4& p, Float4& q) {
+    for (int plane = 0; plane < 5; ++plane) {
+        const float dp = planeDistance(plane, p), dq = planeDistance(plane, q);
+        if (dp < 0.0f && dq < 0.0f) return false;
+        if (dp < 0.0f) {
+            p = lerp(p, q, dp / (dp - dq));
+        } else if (dq < 0.0f) {
+            q = lerp(p, q, dp / (dp - dq));
+        }
+    }
+    return p.w > 0.0f && q.w > 0.0f;
+}
+
+}  // namespace
+
+Line::Line(IDirect3DDevice9* device, float viewportWidth, float viewportHeight)
+    : device_(device), viewportWidth_(viewportWidth), viewportHeight_(viewportHeight) {
+    device_->AddRef();
+}
+
+Line::~Line() {
+    if (begun_) End();
+    device_->Release();
+}
+
+HRESULT Line::GetDevice(IDirect3DDevice9** device) {
+    if (device == nullptr) return D3DERR_INVALIDCALL;
+    device_->AddRef();
+    *device = device_;
+    return S_OK;
+}
+
+HRESULT Line::SetWidth(float width) {
+    if (!(width >= 0.0f) || !std::isfinite(width)) return D3DERR_INVALIDCALL;
+    width_ = width;
+    return S_OK;
+}
+
+HRESULT Line::Begin() {
+    if (begun_) return D3DERR_INVALIDCALL;
+    SavedState s{};
+    device_->GetRenderState(D3DRS_ZENABLE, &s.zEnable);
+    device_->GetRenderState(D3DRS_CULLMODE, &s.cullMode);
+    device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &s.alphaBlend);
+    device_->GetRenderState(D3DRS_ALPHATESTENABLE, &s.alphaTest);
+    device_->GetFVF(&s.fvf);
+    device_->GetVertexShader(&s.vertexStage);
+    device_->GetPixelShader(&s.pixelStage);
+    device_->GetVertexDeclaration(&s.declaration);
+    saved_ = s;
+
+    // Opaque, on top of everything, whichever way it winds.
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    begun_ = true;
+    return S_OK;
+}
+
+HRESULT Line::End() {
+    if (!begun_) return D3DERR_INVALIDCALL;
+    const SavedState& s = saved_;
+    device_->SetRenderState(D3DRS_ZENABLE, s.zEnable);
+    device_->SetRenderState(D3DRS_CULLMODE, s.cullMode);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, s.alphaBlend);
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, s.alphaTest);
+    device_->SetVertexShader(s.vertexStage);
+    device_->SetPixelShader(s.pixelStage);
+    device_->SetVertexDeclaration(s.declaration);
+    if (s.declaration == nullptr) device_->SetFVF(s.fvf);
+    if (s.declaration != nullptr) s.declaration->Release();
+    saved_ = {};
+    begun_ = false;
+    return S_OK;
+}
+
+void Line::addSegment(const D3DXVECTOR3& from, const D3DXVECTOR3& to, const D3DXMATRIX& transform, D3DCOLOR color) {
+    Float4 p = transformPoint(from, transform), q = transformPoint(to, transform);
+    if (!clipSegment(p, q)) return;
+    const float px = (p.x / p.w + 1.0f) * 0.5f * viewportWidth_, py = (1.0f - p.y / p.w) * 0.5f * viewportHeight_;
+    const float qx = (q.x / q.w + 1.0f) * 0.5f * viewportWidth_, qy = (1.0f - q.y / q.w) * 0.5f * viewportHeight_;
+    const float dx = qx - px, dy = qy - py;
+    const float length = std::sqrt(dx * dx + dy * dy);
+    if (!(length > 0.0f) || !std::isfinite(length)) return;
+    // Half the width across the segment, on both sides.
+    const float nx = -dy / length * (width_ * 0.5f), ny = dx / length * (width_ * 0.5f);
+    const Vertex a{px + nx, py + ny, 0.0f, 1.0f, color}, b{px - nx, py - ny, 0.0f, 1.0f, color};
+    const Vertex c{qx + nx, qy + ny, 0.0f, 1.0f, color}, d{qx - nx, qy - ny, 0.0f, 1.0f, color};
+    triangles_.insert(triangles_.end(), {a, b, c, c, b, d});
+}
+
+HRESULT Line::DrawTransform(const D3DXVECTOR3* vertices, DWORD vertexCount, const D3DXMATRIX* transform,
+                            D3DCOLOR color) {
+    if (vertices == nullptr || transform == nullptr || vertexCount < 2) return D3DERR_INVALIDCALL;
+    const bool ownBracket = !begun_;
+    if (ownBracket) Begin();
+    triangles_.clear();
+    for (DWORD i = 0; i + 1 < vertexCount; ++i) addSegment(vertices[i], vertices[i + 1], *transform, color);
+    HRESULT result = S_OK;
+    if (!triangles_.empty()) {
+        result = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(triangles_.size() / 3),
+                                          triangles_.data(), sizeof(Vertex));
+    }
+    if (ownBracket) End();
+    return result;
+}
+
+}  // namespace d3d
+
+HRESULT D3DXCreateLine(IDirect3DDevice9* device, ID3DXLine** line) {
+    if (line == nullptr) return D3DERR_INVALIDCALL;
+    *line = nullptr;
+    if (device == nullptr) return D3DERR_INVALIDCALL;
+    IDirect3DSurface9* backBuffer = nullptr;
+    if (const HRESULT result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer); FAILED(result)) {
+        return result;
+    }
+    D3DSURFACE_DESC desc{};
+    const HRESULT described = backBuffer->GetDesc(&desc);
+    backBuffer->Release();
+    if (FAILED(described)) return described;
+    *line = new (std::nothrow) d3d::Line(device, static_cast<float>(desc.Width), static_cast<float>(desc.Height));
+    return *line != nullptr ? S_OK : E_OUTOFMEMORY;
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+// The software device: a 32-bit back buffer and an optional D16 depth
+// buffer of its own, Direct3D 9's states, and triangle drawing through the
+// bound vertex and pixel stages. It holds a reference on the Direct3D
+// object that made it.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/d3d/buffers.h"
+#include "platform/d3d/presentation.h"
+#include "platform/d3d/ref_counted.h"
+#include "platform/d3d/render_states.h"
+#include "platform/d3d/retrace_clock.h"
+#include "platform/d3d/sampler_states.h"
+#include "platform/d3d/surface.h"
+#include "platform/d3d/vertex_declaration.h"
+#include "platform/d3d/window_presenter.h"
+
+namespace d3d {
+
+struct FragmentState;
+struct PixelShading;
+
+class Device final : public RefCounted<IDirect3DDevice9> {
+public:
+    // Throws std::bad_alloc when the buffers cannot be had.
+    Device(IDirect3D9* owner, const SwapChainSetup& setup);
+    ~Device() override;
+
+    HRESULT GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                          IDirect3DSurface9** surface) override;
+    HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) override;
+
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override { return renderStates_.set(state, value); }
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override { return renderStates_.get(state, value); }
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override {
+        return samplerStates_.set(sampler, type, value);
+    }
+    HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override {
+        return samplerStates_.get(sampler, type, value);
+    }
+
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                               HANDLE* sharedHandle) override;
+    HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                              IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
+
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT SetFVF(DWORD fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
+
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
+                                 UINT numVertices, UINT startIndex, UINT primitiveCount) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+
+    HRESULT SetVertexShader(const VertexStage* stage) override;
+    HRESULT GetVertexShader(const VertexStage** stage) override;
+    HRESULT SetPixelShader(const PixelStage* stage) override;
+    HRESULT GetPixelShader(const PixelStage** stage) override;
+    HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT count) override;
+    HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT count) override;
+    HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT count) override;
+    HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT count) override;
+
+private:
+    struct Stream {
+        VertexBuffer* buffer = nullptr;  // bound, not referenced
+        UINT offset = 0;
+        UINT stride = 0;
+    };
+
+    HRESULT checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT primitiveCount, UINT& lowest,
+                             UINT& highest) const;
+    const StageVertex& shadedVertex(UINT vertex, const StageContext& context);
+    void drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c, int varyingCount,
+                     const FragmentState& state, const PixelShading& shading);
+    StageContext vertexContext() const;
+    StageContext pixelContext() const;
+
+    IDirect3D9* owner_;
+    SwapChainSetup setup_;
+    ColorPlane backBuffer_;
+    std::optional<DepthPlane> depthBuffer_;
+    RenderStates renderStates_;
+    SamplerStates samplerStates_;
+    RetraceClock retrace_;
+    WindowPresenter presenter_;
+    bool inScene_ = false;
+
+    VertexDeclaration* declaration_ = nullptr;  // bound, not referenced
+    DWORD fvf_ = 0;
+    Stream streams_[kStreamCount];
+    IndexBuffer* indices_ = nullptr;  // bound, not referenced
+    const VertexStage* vertexStage_ = nullptr;
+    const PixelStage* pixelStage_ = nullptr;
+    Float4 vertexConstants_[kConstantRegisters] = {};
+    Float4 pixelConstants_[kConstantRegisters] = {};
+
+    // Reused from draw to draw: shaded vertices of the current indexed draw
+    // and whether each is done yet.
+    StreamSource streamSources_[kStreamCount];
+    std::vector<StageVertex> shaded_;
+    std::vector<bool> shadedDone_;
+    UINT shadedFirst_ = 0;
+};
+
+}  // namespace d3d

@@ -1,0 +1,171 @@
+// The draw calls: checks first, so a draw that fails changes nothing, then
+// per triangle: shade (or take) the vertices, clip, rasterize, and run each
+// covered pixel through the pixel pipeline.
+
+#include <cstring>
+
+#include "platform/d3d/clipper.h"
+#include "platform/d3d/device.h"
+#include "platform/d3d/pixel_pipeline.h"
+
+namespace d3d {
+namespace {
+
+constexpr DWORD kTransformedColorFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+struct TransformedColorVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+};
+
+// Beyond this many triangles a draw is refused rather than risk overflow.
+constexpr UINT kMaxPrimitives = 1u << 28;
+
+}  // namespace
+
+StageContext Device::vertexContext() const { return {vertexConstants_, setup_.width, setup_.height}; }
+
+StageContext Device::pixelContext() const { return {pixelConstants_, setup_.width, setup_.height}; }
+
+HRESULT Device::checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT primitiveCount, UINT& lowest,
+                                 UINT& highest) const {
+    if (indices_ == nullptr || indices_->memory().locked() || declaration_ == nullptr) return D3DERR_INVALIDCALL;
+    const unsigned long long end = startIndex + 3ull * primitiveCount;
+    if (end > indices_->indexCount()) return D3DERR_INVALIDCALL;
+
+    long long low = -1, high = -1;
+    for (UINT i = startIndex; i < end; ++i) {
+        const long long vertex = static_cast<long long>(indices_->index(i)) + baseVertexIndex;
+        if (vertex < 0) return D3DERR_INVALIDCALL;
+        if (low < 0 || vertex < low) low = vertex;
+        if (vertex > high) high = vertex;
+    }
+    if (high > 0xFFFFFFFFll) return D3DERR_INVALIDCALL;
+
+    for (UINT s = 0; s < kStreamCount; ++s) {
+        const UINT extent = declaration_->extent(s);
+        if (extent == 0) continue;
+        const Stream& stream = streams_[s];
+        if (stream.buffer == nullptr || stream.buffer->memory().locked()) return D3DERR_INVALIDCALL;
+        const unsigned long long last =
+            stream.offset + static_cast<unsigned long long>(high) * stream.stride + extent;
+        if (last > stream.buffer->memory().size()) return D3DERR_INVALIDCALL;
+    }
+    lowest = static_cast<UINT>(low);
+    highest = static_cast<UINT>(high);
+    return S_OK;
+}
+
+const StageVertex& Device::shadedVertex(UINT vertex, const StageContext& context) {
+    const UINT slot = vertex - shadedFirst_;
+    if (!shadedDone_[slot]) {
+        VertexAttributes attributes;
+        declaration_->decode(streamSources_, vertex, attributes);
+        shaded_[slot] = vertexStage_->shade(attributes, context);
+        shadedDone_[slot] = true;
+    }
+    return shaded_[slot];
+}
+
+void Device::drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c, int varyingCount,
+                         const FragmentState& state, const PixelShading& shading) {
+    const unsigned ca = outcode(a.clip), cb = outcode(b.clip), cc = outcode(c.clip);
+    if ((ca & cb & cc) != 0) return;  // wholly outside one plane
+    PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
+    const float width = static_cast<float>(setup_.width), height = static_cast<float>(setup_.height);
+    const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
+    const int floats = varyingCount * 4;
+    const int w = static_cast<int>(setup_.width), h = static_cast<int>(setup_.height);
+    if ((ca | cb | cc) == 0) {
+        rasterizeTriangle(toScreen(a, varyingCount, width, height), toScreen(b, varyingCount, width, height),
+                          toScreen(c, varyingCount, width, height), floats, cull, w, h, pipeline);
+        return;
+    }
+    StageVertex polygon[kMaxClippedVertices];
+    const int count = clipTriangle(a, b, c, varyingCount, polygon);
+    if (count < 3) return;
+    const ScreenVertex first = toScreen(polygon[0], varyingCount, width, height);
+    ScreenVertex previous = toScreen(polygon[1], varyingCount, width, height);
+    for (int i = 2; i < count; ++i) {
+        const ScreenVertex next = toScreen(polygon[i], varyingCount, width, height);
+        rasterizeTriangle(first, previous, next, floats, cull, w, h, pipeline);
+        previous = next;
+    }
+}
+
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
+                                     UINT primitiveCount) {
+    if (!inScene_ || type != D3DPT_TRIANGLELIST || primitiveCount == 0 || primitiveCount > kMaxPrimitives ||
+        vertexStage_ == nullptr || pixelStage_ == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    const int varyingCount = vertexStage_->varyingCount();
+    if (varyingCount < 0 || varyingCount > kMaxVaryings) return D3DERR_INVALIDCALL;
+    UINT lowest = 0, highest = 0;
+    if (const HRESULT result = checkIndexedDraw(baseVertexIndex, startIndex, primitiveCount, lowest, highest);
+        FAILED(result)) {
+        return result;
+    }
+
+    for (UINT s = 0; s < kStreamCount; ++s) {
+        const Stream& stream = streams_[s];
+        streamSources_[s] = stream.buffer == nullptr
+                                ? StreamSource{}
+                                : StreamSource{stream.buffer->memory().data(), stream.buffer->memory().size(),
+                                               stream.offset, stream.stride};
+    }
+    const std::size_t span = std::size_t{highest} - lowest + 1;
+    if (shaded_.size() < span) shaded_.resize(span);
+    shadedDone_.assign(span, false);
+    shadedFirst_ = lowest;
+
+    const StageContext vertexContext = this->vertexContext();
+    const FragmentState state = readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    const PixelShading shading{pixelStage_, pixelContext()};
+    for (UINT p = 0; p < primitiveCount; ++p) {
+        const UINT i = startIndex + 3 * p;
+        const auto vertexAt = [&](UINT k) {
+            return static_cast<UINT>(static_cast<long long>(indices_->index(i + k)) + baseVertexIndex);
+        };
+        // The cache was sized above and does not move during the draw.
+        const StageVertex& a = shadedVertex(vertexAt(0), vertexContext);
+        const StageVertex& b = shadedVertex(vertexAt(1), vertexContext);
+        const StageVertex& c = shadedVertex(vertexAt(2), vertexContext);
+        drawClipped(a, b, c, varyingCount, state, shading);
+    }
+    return S_OK;
+}
+
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
+    if (!inScene_ || type != D3DPT_TRIANGLELIST || primitiveCount == 0 || primitiveCount > kMaxPrimitives ||
+        vertices == nullptr || fvf_ != kTransformedColorFvf || stride < sizeof(TransformedColorVertex)) {
+        return D3DERR_INVALIDCALL;
+    }
+    const FragmentState state = readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    const PixelShading shading{pixelStage_, pixelContext()};
+    PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
+    const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
+    const auto* bytes = static_cast<const BYTE*>(vertices);
+    for (UINT p = 0; p < primitiveCount; ++p) {
+        ScreenVertex corners[3];
+        for (UINT k = 0; k < 3; ++k) {
+            TransformedColorVertex v;
+            std::memcpy(&v, bytes + (std::size_t{p} * 3 + k) * stride, sizeof v);
+            ScreenVertex& s = corners[k];
+            s.x = v.x;
+            s.y = v.y;
+            s.z = v.z;
+            s.invW = v.rhw;
+            const float color[4] = {(v.color >> 16 & 0xFF) / 255.0f, (v.color >> 8 & 0xFF) / 255.0f,
+                                    (v.color & 0xFF) / 255.0f, (v.color >> 24) / 255.0f};
+            for (int c = 0; c < 4; ++c) s.varyings[c] = color[c] * v.rhw;
+        }
+        rasterizeTriangle(corners[0], corners[1], corners[2], 4, cull, static_cast<int>(setup_.width),
+                          static_cast<int>(setup_.height), pipeline);
+    }
+    // Direct3D leaves stream 0 unset after drawing from user memory.
+    SetStreamSource(0, nullptr, 0, 0);
+    return S_OK;
+}
+
+}  // namespace d3d

@@ -1,0 +1,29 @@
+#pragma once
+
+// Every Direct3D 9 render state with its documented default, so that a
+// state nobody set reads and acts as it would on Direct3D.
+
+#include <array>
+
+#include "platform/d3d/d3d9.h"
+
+namespace d3d {
+
+class RenderStates {
+public:
+    // The depth test defaults to on only when the device has a depth buffer.
+    explicit RenderStates(bool hasDepthBuffer);
+
+    static bool isKnown(DWORD state);
+    // D3DERR_INVALIDCALL for a state number Direct3D 9 does not have.
+    HRESULT set(DWORD state, DWORD value);
+    HRESULT get(DWORD state, DWORD* value) const;
+
+    DWORD operator[](D3DRENDERSTATETYPE state) const { return values_[state]; }
+
+private:
+    static constexpr std::size_t kSlots = D3DRS_BLENDOPALPHA + 1;
+    std::array<DWORD, kSlots> values_{};
+};
+
+}  // namespace d3d

@@ -1,0 +1,31 @@
+#pragma once
+
+// The display's vertical retrace, as a 60 Hz clock on CLOCK_MONOTONIC:
+// tick k falls at epoch + k / 60 s. Presenting with a presentation interval
+// of one waits for the next tick, so a frame loop runs at 60 frames a second
+// however fast it draws.
+
+#include <cstdint>
+
+namespace d3d {
+
+std::int64_t monotonicNanoseconds();
+
+class RetraceClock {
+public:
+    static constexpr std::int64_t kTicksPerSecond = 60;
+
+    explicit RetraceClock(std::int64_t epochNs) : epochNs_(epochNs) {}
+
+    // The first tick strictly after nowNs.
+    std::int64_t nextTickAfter(std::int64_t nowNs) const;
+    // Sleeps until the next tick (never spins); returns its time.
+    std::int64_t waitForNextTick() const;
+
+private:
+    std::int64_t tick(std::int64_t k) const;
+
+    std::int64_t epochNs_;
+};
+
+}  // namespace d3d
