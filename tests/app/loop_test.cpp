@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -23,6 +25,7 @@ constexpr std::int64_t kOneHour = 3600 * kTicksPerSecond;
 constexpr std::int64_t kSixtiethOfASecond = kTicksPerSecond / 60;
 
 int g_frame = 0;
+std::vector<Vec3> g_positionsAtStart;
 std::vector<Vec3> g_positionsAtQuit;
 
 std::string caption() {
@@ -68,6 +71,7 @@ std::int64_t scriptedReading() {
             EXPECT_EQ(g_particles.size(), 64u);
             EXPECT_EQ(springCount(), 360);
             EXPECT_EQ(g_graphics.camera.eye, Vec3{});
+            g_positionsAtStart = positions();
             // The counter has run for an hour; the first interval starts at 0.
             return kOneHour;
         case 2:
@@ -99,15 +103,17 @@ std::int64_t scriptedReading() {
 
 TEST(EntryLoop, StartsUpRunsFramesInOrderAndEndsOnEscape) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(chdir(VELMORA_RUNTIME_DIR), 0);
     setCounterClock({kTicksPerSecond, scriptedReading});
 
     EXPECT_EQ(appMain(), 0);
 
-    EXPECT_EQ(g_frame, 4);
-    // The frames before the quit moved the free particles; the quit frame
-    // neither stepped nor pushed.
-    EXPECT_EQ(g_particles[0].position, g_positionsAtQuit[0]);
-    EXPECT_NE(g_particles[5].position.y, 30.0f);
+    ASSERT_EQ(g_frame, 4);
+    // The frames before the quit moved the free particles but not the pinned
+    // corners; the quit frame neither stepped nor pushed.
+    EXPECT_EQ(g_positionsAtQuit[0], g_positionsAtStart[0]);
+    EXPECT_EQ(g_positionsAtQuit[60], g_positionsAtStart[60]);
+    EXPECT_NE(g_positionsAtQuit[1], g_positionsAtStart[1]);
     for (std::size_t i = 0; i < g_particles.size(); ++i) {
         EXPECT_EQ(g_particles[i].position, g_positionsAtQuit[i]) << "particle " << i;
     }
@@ -115,7 +121,21 @@ TEST(EntryLoop, StartsUpRunsFramesInOrderAndEndsOnEscape) {
     setCounterClock(systemCounterClock());
 }
 
+// Should the loop start after all, its first frame ends it.
+std::int64_t unexpectedFrame() {
+    ADD_FAILURE() << "the loop ran without a window";
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    return 1;
+}
+
 TEST(EntryLoop, VideoModeFailureIsOneLineAndStatusOne) {
+    // Independent of an earlier run in this process, which leaves SDL up.
+    SDL_Quit();
+    g_springs.clear();
+    g_particles.clear();
+    setCounterClock({kTicksPerSecond, unexpectedFrame});
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     ::testing::internal::CaptureStderr();
     const int status = appMain();
@@ -124,6 +144,7 @@ TEST(EntryLoop, VideoModeFailureIsOneLineAndStatusOne) {
     EXPECT_EQ(message.rfind("velmora: cannot set the 800x600 video mode: ", 0), 0u) << message;
     EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
     EXPECT_TRUE(g_particles.empty());
+    setCounterClock(systemCounterClock());
 }
 
 }  // namespace
