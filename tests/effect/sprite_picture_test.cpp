@@ -1,0 +1,236 @@
+// The real Sprite.fx drawn by the real software device under SDL's dummy
+// video driver, with the program's blending and alpha-test states: each
+// particle comes out as a round dot of the expected size at the place the
+// camera's matrices put it, whatever its distance.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/d3d/d3dx9.h"
+#include "platform/os/windows.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr std::uint32_t kBackground = 0x000080;
+constexpr D3DCOLOR kClearColour = 0x4D000080;
+
+// One quad of the particle geometry: corner, normal, texCoord, quadIndex.
+struct QuadVertex {
+    float corner[3], normal[3], texCoord[2], quadIndex;
+};
+constexpr QuadVertex kQuad[4] = {
+    {{0.5f, 0.5f, 0}, {0, 0, -1}, {0, 0}, 0},
+    {{0.5f, -0.5f, 0}, {0, 0, -1}, {0, 1}, 0},
+    {{-0.5f, 0.5f, 0}, {0, 0, -1}, {1, 0}, 0},
+    {{-0.5f, -0.5f, 0}, {0, 0, -1}, {1, 1}, 0},
+};
+constexpr std::uint16_t kIndices[6] = {0, 1, 2, 3, 2, 1};
+const D3DVERTEXELEMENT9 kElements[] = {
+    {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+    {0, 12, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_NORMAL, 0},
+    {0, 24, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 32, D3DDECLTYPE_FLOAT1, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 1},
+    D3DDECL_END(),
+};
+
+struct Pixel {
+    int x, y;
+};
+
+class SpritePictureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        ASSERT_NE(SDL_SetVideoMode(kWidth, kHeight, 0, 0), nullptr) << SDL_GetError();
+    }
+
+    void SetUp() override {
+        d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+        ASSERT_NE(d3d_, nullptr);
+        D3DPRESENT_PARAMETERS pp{};
+        pp.Windowed = TRUE;
+        pp.SwapEffect = D3DSWAPEFFECT_COPY;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D16;
+        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        ASSERT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, GetActiveWindow(), 0x22, &pp, &device_),
+                  S_OK);
+
+        ID3DXBuffer* errors = nullptr;
+        ASSERT_EQ(D3DXCreateEffectFromFileA(device_, VELMORA_RUNTIME_DIR "/data/Shaders/Sprite.fx", nullptr, nullptr,
+                                            D3DXFX_NOT_CLONEABLE, nullptr, &effect_, &errors),
+                  S_OK);
+        ASSERT_EQ(errors, nullptr);
+
+        ASSERT_EQ(device_->CreateVertexDeclaration(kElements, &declaration_), S_OK);
+        ASSERT_EQ(device_->CreateVertexBuffer(sizeof kQuad, 0, 0, D3DPOOL_MANAGED, &vertices_, nullptr), S_OK);
+        ASSERT_EQ(device_->CreateIndexBuffer(sizeof kIndices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices_, nullptr),
+                  S_OK);
+        void* memory = nullptr;
+        ASSERT_EQ(vertices_->Lock(0, 0, &memory, 0), S_OK);
+        std::memcpy(memory, kQuad, sizeof kQuad);
+        vertices_->Unlock();
+        ASSERT_EQ(indices_->Lock(0, 0, &memory, 0), S_OK);
+        std::memcpy(memory, kIndices, sizeof kIndices);
+        indices_->Unlock();
+
+        // The program's states for the particles.
+        const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
+            {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},    {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+            {D3DRS_ALPHABLENDENABLE, TRUE},         {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL},
+            {D3DRS_ALPHAREF, 100},                  {D3DRS_ALPHATESTENABLE, TRUE},
+            {D3DRS_CULLMODE, D3DCULL_NONE},         {D3DRS_ZENABLE, D3DZB_FALSE},
+        };
+        for (const auto& [state, value] : states) ASSERT_EQ(device_->SetRenderState(state, value), S_OK);
+
+        const D3DXVECTOR3 eye{0, 10, -50}, at{0, 0, 0}, up{0, 1, 0};
+        D3DXMATRIX view, projection;
+        D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+        D3DXMatrixPerspectiveFovLH(&projection, 3.14159265f / 4, 800.0f / 600.0f, 1.0f, 1000.0f);
+        D3DXMatrixMultiply(&viewProjection_, &view, &projection);
+    }
+
+    void TearDown() override {
+        for (IUnknown* object : std::initializer_list<IUnknown*>{effect_, indices_, vertices_, declaration_, device_, d3d_}) {
+            if (object != nullptr) object->Release();
+        }
+    }
+
+    // Where the matrices put a world point, as the pixel it falls in.
+    Pixel project(const D3DXVECTOR3& p) const {
+        const auto& m = viewProjection_.m;
+        const float x = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
+        const float y = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
+        const float w = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
+        return {static_cast<int>(std::floor((x / w + 1.0f) * 0.5f * kWidth)),
+                static_cast<int>(std::floor((1.0f - y / w) * 0.5f * kHeight))};
+    }
+
+    // One frame with the scene's calls for each particle, then the back buffer.
+    void draw(const std::vector<D3DXVECTOR3>& particles, const D3DXVECTOR4& diffuse) {
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0), S_OK);
+        ASSERT_EQ(device_->BeginScene(), S_OK);
+        ASSERT_EQ(effect_->SetTechnique("RenderSceneWithTexture1Light"), S_OK);
+        for (const D3DXVECTOR3& position : particles) {
+            ASSERT_EQ(effect_->SetMatrix("g_mViewProjection", &viewProjection_), S_OK);
+            ASSERT_EQ(effect_->SetFloat("Scale", 0.05f), S_OK);
+            ASSERT_EQ(effect_->SetVector("Diffuse", &diffuse), S_OK);
+            device_->SetVertexDeclaration(declaration_);
+            device_->SetStreamSource(0, vertices_, 0, sizeof(QuadVertex));
+            device_->SetIndices(indices_);
+            UINT passes = 0;
+            ASSERT_EQ(effect_->Begin(&passes, 0), S_OK);
+            for (UINT p = 0; p < passes; ++p) {
+                ASSERT_EQ(effect_->BeginPass(p), S_OK);
+                const D3DXVECTOR4 particlePos{position.x, position.y, position.z, 1};
+                ASSERT_EQ(effect_->SetVector("particlePos", &particlePos), S_OK);
+                ASSERT_EQ(effect_->CommitChanges(), S_OK);
+                ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 2), S_OK);
+                ASSERT_EQ(effect_->EndPass(), S_OK);
+            }
+            ASSERT_EQ(effect_->End(), S_OK);
+        }
+        ASSERT_EQ(device_->EndScene(), S_OK);
+
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), S_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), S_OK);
+        pixels_.resize(kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(locked.pBits) +
+                                                                    y * locked.Pitch);
+            std::copy(row, row + kWidth, pixels_.begin() + y * kWidth);
+        }
+        surface->UnlockRect();
+        surface->Release();
+    }
+
+    std::uint32_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * kWidth + x] & 0xFFFFFFu; }
+
+    // Pixels off the background along a line through p, from p outwards both ways.
+    int runThrough(Pixel p, int dx, int dy) const {
+        int run = 1;
+        for (int s : {-1, 1}) {
+            for (int k = 1; at(p.x + s * k * dx, p.y + s * k * dy) != kBackground; ++k) ++run;
+        }
+        return run;
+    }
+
+    // Every pixel off the background in the box around p lies within reach of it.
+    void expectNothingBeyond(Pixel p, float reach) const {
+        for (int y = p.y - 20; y <= p.y + 20; ++y) {
+            for (int x = p.x - 20; x <= p.x + 20; ++x) {
+                if (at(x, y) == kBackground) continue;
+                EXPECT_LE(std::hypot(float(x - p.x), float(y - p.y)), reach) << x << "," << y;
+            }
+        }
+    }
+
+    IDirect3D9* d3d_ = nullptr;
+    IDirect3DDevice9* device_ = nullptr;
+    ID3DXEffect* effect_ = nullptr;
+    IDirect3DVertexDeclaration9* declaration_ = nullptr;
+    IDirect3DVertexBuffer9* vertices_ = nullptr;
+    IDirect3DIndexBuffer9* indices_ = nullptr;
+    D3DXMATRIX viewProjection_{};
+    std::vector<std::uint32_t> pixels_;
+};
+
+TEST_F(SpritePictureTest, ParticleIsARoundDotOfTheSaturatedColourWhereTheCameraPutsIt) {
+    const D3DXVECTOR3 particle{5, 10, 0};
+    draw({particle}, {255, 255, 0, 1});
+    const Pixel centre = project(particle);
+
+    EXPECT_EQ(at(centre.x, centre.y), 0xFFFF00u);
+    // The quad is 14 px across; the alpha test cuts a disc of 0.9 of that.
+    for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        const int across = runThrough(centre, dx, dy);
+        EXPECT_GE(across, 12) << dx << dy;
+        EXPECT_LE(across, 13) << dx << dy;
+    }
+    // Round: the quad's corners stay background, the diagonal is shorter.
+    for (auto [dx, dy] : {std::pair{5, 5}, std::pair{-5, 5}, std::pair{5, -5}, std::pair{-5, -5}}) {
+        EXPECT_EQ(at(centre.x + dx, centre.y + dy), kBackground) << dx << "," << dy;
+    }
+    expectNothingBeyond(centre, 7.0f);
+}
+
+TEST_F(SpritePictureTest, DotKeepsItsSizeNearAndFar) {
+    const D3DXVECTOR3 near{-10, 0, -30}, far{10, 0, 300};
+    draw({near, far}, {1, 1, 1, 1});
+    for (const D3DXVECTOR3& p : {near, far}) {
+        const Pixel centre = project(p);
+        SCOPED_TRACE(testing::Message() << centre.x << "," << centre.y);
+        EXPECT_EQ(at(centre.x, centre.y), 0xFFFFFFu);
+        const int across = runThrough(centre, 1, 0);
+        EXPECT_GE(across, 12);
+        EXPECT_LE(across, 13);
+        expectNothingBeyond(centre, 7.0f);
+    }
+}
+
+TEST_F(SpritePictureTest, EndGivesTheDeviceBackItsStages) {
+    draw({{0, 0, 0}}, {1, 0, 0, 1});
+    const d3d::VertexStage* vertexStage = reinterpret_cast<const d3d::VertexStage*>(1);
+    const d3d::PixelStage* pixelStage = reinterpret_cast<const d3d::PixelStage*>(1);
+    ASSERT_EQ(device_->GetVertexShader(&vertexStage), S_OK);
+    ASSERT_EQ(device_->GetPixelShader(&pixelStage), S_OK);
+    EXPECT_EQ(vertexStage, nullptr);
+    EXPECT_EQ(pixelStage, nullptr);
+    DWORD zEnable = 1;
+    ASSERT_EQ(device_->GetRenderState(D3DRS_ZENABLE, &zEnable), S_OK);
+    EXPECT_EQ(zEnable, static_cast<DWORD>(D3DZB_FALSE));
+}
+
+}  // namespace
