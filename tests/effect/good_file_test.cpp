@@ -134,6 +134,15 @@ TEST(GoodFile, LoadedEffectStartsWithItsDefaultsAndFirstTechnique) {
     effect.Release();
 }
 
+TEST(GoodFile, ByteOrderMarkIsSkippedAndColumnsCountAfterIt) {
+    FakeDevice device;
+    const LoadResult good = loadEffectText("marked", "\xEF\xBB\xBF" "float a = 1;\n", &device);
+    ASSERT_EQ(good.result, S_OK) << good.errors;
+    good.effect->Release();
+    const LoadResult load = loadEffectText("marked", "\xEF\xBB\xBF" "float a = 1;\nfloat b = x;\n", &device);
+    EXPECT_EQ(load.errors, "marked.fx(2,11): error: expected a number, found 'x'");
+}
+
 TEST(GoodFile, FileWithoutTechniquesLoadsButCannotBegin) {
     FakeDevice device;
     const LoadResult load = loadEffectText("plain", "float a = 1;\n", &device);

@@ -11,7 +11,10 @@ bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; 
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : text_(text) {}
+    explicit Lexer(std::string_view text) : text_(text) {
+        // Editors on other systems save a UTF-8 byte order mark first.
+        if (text_.starts_with("\xEF\xBB\xBF")) pos_ = 3;
+    }
 
     std::vector<Token> run() {
         std::vector<Token> tokens;
