@@ -11,6 +11,7 @@
 #include "platform/os/counter.h"
 #include "platform/os/entry.h"
 #include "sim/lattice.h"
+#include "sim/particles.h"
 #include "sim/step.h"
 
 namespace {
@@ -43,8 +44,34 @@ std::uint64_t readCounter() {
     return static_cast<std::uint64_t>(reading.QuadPart);
 }
 
+struct Color {
+    float r, g, b;
+};
+constexpr Color kSpringColor{255, 0, 0};
+constexpr Color kSelectedSpringColor{0, 255, 255};
+constexpr Color kParticleColor{255, 255, 0};
+constexpr Color kSelectedParticleColor{255, 255, 255};
+
+void drawFrame(const Selection& selection) {
+    g_graphics.beginFrame();
+    g_graphics.drawGroundGrid();  // computes the view the springs and particles use
+    for (int i = 0; i < springCount(); ++i) {
+        const Spring& spring = g_springs[static_cast<std::size_t>(i)];
+        const Color c = i == selection.selectedSpring ? kSelectedSpringColor : kSpringColor;
+        g_graphics.drawLine(spring.particleA->position, spring.particleB->position, c.r, c.g, c.b);
+    }
+    for (int i = 0; i < static_cast<int>(g_particles.size()); ++i) {
+        const Color c = i == selection.selectedParticle ? kSelectedParticleColor : kParticleColor;
+        g_graphics.drawParticle(g_particles[static_cast<std::size_t>(i)].position, c.r, c.g, c.b);
+    }
+    g_graphics.device->EndScene();
+    g_graphics.device->Present(nullptr, nullptr, nullptr, nullptr);
+}
+
 int run() {
     openWindow();
+    g_graphics.createResources();
+    g_graphics.camera.setUp(g_graphics.device, g_graphics.widthRef, g_graphics.heightRef);
 
     FrameTiming timing;
     timing.tickPeriod = readTickPeriod();
@@ -59,6 +86,7 @@ int run() {
         if (applyCommand(pollCommand(), selection, camera) == LoopControl::Quit) return 0;
         camera.updateEye();
         stepSimulation(static_cast<float>(rate));
+        drawFrame(selection);
     }
 }
 
