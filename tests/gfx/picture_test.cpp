@@ -103,21 +103,21 @@ TEST_F(PictureTest, LatticeAndGridLandWhereTheCameraPutsThem) {
 TEST_F(PictureTest, SelectedSpringShowsCyanOnceTheViewTurns) {
     g_graphics.camera.azimuth = 0.0f + 0.1f;
     drawFrame(0, 0);
-    // Spring 0 runs from (0, 30, 0) to (0, 25, 0); particles are drawn over
-    // it, so look where no dot lies within 9 pixels.
-    int checked = 0;
-    for (float y = 25.5f; y < 30.0f; y += 0.5f) {
-        const Pixel p = project({0, y, 0});
-        bool clear = true;
-        for (const Particle& particle : g_particles) {
-            const Pixel dot = project(particle.position);
-            clear = clear && std::hypot(dot.x - p.x, dot.y - p.y) > 9.0;
+    // Spring 0 runs from (0, 30, 0) to (0, 25, 0); springs sharing its ends
+    // and the dots drawn later cover much of it. What shows of it is cyan,
+    // and every cyan pixel lies on it.
+    const Pixel top = project({0, 30, 0}), bottom = project({0, 25, 0});
+    int cyan = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            if (at({x, y}) != kCyan) continue;
+            ++cyan;
+            EXPECT_NEAR(x, top.x, 1) << x << "," << y;
+            EXPECT_GE(y, top.y - 1);
+            EXPECT_LE(y, bottom.y + 1);
         }
-        if (!clear) continue;
-        EXPECT_TRUE(near(p, kCyan)) << p.x << "," << p.y;
-        ++checked;
     }
-    EXPECT_GT(checked, 0);
+    EXPECT_GE(cyan, 5);
     EXPECT_EQ(at(project({0, 30, 0})), kWhite);
 }
 
