@@ -71,8 +71,18 @@ protected:
                                                   std::vector<std::string>{"DISPLAY=" + x_.name()});
     }
 
-    Window waitForWindow() {
-        const auto window = x_.findWindow("FPS: ", 30s);
+    // Memory errors and definite leaks of the program's own end it with 99.
+    void startUnderValgrind() {
+        program_ = std::make_unique<ChildProcess>(
+            "/usr/bin/valgrind",
+            std::vector<std::string>{"--quiet", "--error-exitcode=99", "--leak-check=full",
+                                     "--errors-for-leak-kinds=definite",
+                                     "--suppressions=" VELMORA_E2E_DIR "/sdl_startup.supp", VELMORA_BINARY},
+            VELMORA_RUNTIME_DIR, std::vector<std::string>{"DISPLAY=" + x_.name()});
+    }
+
+    Window waitForWindow(std::chrono::seconds timeout = 30s) {
+        const auto window = x_.findWindow("FPS: ", timeout);
         if (!window) {
             ADD_FAILURE() << "no window captioned \"FPS: ...\"; stderr: " << program_->standardError();
             throw std::runtime_error("no window");
@@ -87,8 +97,8 @@ protected:
         std::this_thread::sleep_for(150ms);
     }
 
-    void expectExit(int status) {
-        const auto exit = program_->waitForExit(10s);
+    void expectExit(int status, std::chrono::seconds timeout = 10s) {
+        const auto exit = program_->waitForExit(timeout);
         ASSERT_TRUE(exit.has_value()) << "the program did not end";
         EXPECT_EQ(*exit, status) << program_->standardError();
     }
@@ -179,6 +189,17 @@ TEST_F(ProgramTest, KeysSelectPushAndTurnTheView) {
 
     press(XK_Escape);
     expectExit(0);
+}
+
+TEST_F(ProgramTest, RunsCleanUnderValgrind) {
+    if (access("/usr/bin/valgrind", X_OK) != 0) GTEST_SKIP() << "valgrind is not installed";
+    startUnderValgrind();
+    waitForWindow(120s);
+    press(XK_d);
+    press(XK_Right);
+    std::this_thread::sleep_for(2s);
+    x_.pressKey(XK_Escape);
+    expectExit(0, 120s);
 }
 
 TEST_F(ProgramTest, MissingEffectFilesEndItWithOneLineAndStatusOne) {
