@@ -6,12 +6,12 @@
 
 #include "app/apply_command.h"
 #include "app/commands.h"
+#include "app/draw_scene.h"
 #include "app/frame_rate.h"
 #include "gfx/graphics.h"
 #include "platform/os/counter.h"
 #include "platform/os/entry.h"
 #include "sim/lattice.h"
-#include "sim/particles.h"
 #include "sim/step.h"
 
 namespace {
@@ -44,30 +44,6 @@ std::uint64_t readCounter() {
     return static_cast<std::uint64_t>(reading.QuadPart);
 }
 
-struct Color {
-    float r, g, b;
-};
-constexpr Color kSpringColor{255, 0, 0};
-constexpr Color kSelectedSpringColor{0, 255, 255};
-constexpr Color kParticleColor{255, 255, 0};
-constexpr Color kSelectedParticleColor{255, 255, 255};
-
-void drawFrame(const Selection& selection) {
-    g_graphics.beginFrame();
-    g_graphics.drawGroundGrid();  // computes the view the springs and particles use
-    for (int i = 0; i < springCount(); ++i) {
-        const Spring& spring = g_springs[static_cast<std::size_t>(i)];
-        const Color c = i == selection.selectedSpring ? kSelectedSpringColor : kSpringColor;
-        g_graphics.drawLine(spring.particleA->position, spring.particleB->position, c.r, c.g, c.b);
-    }
-    for (int i = 0; i < static_cast<int>(g_particles.size()); ++i) {
-        const Color c = i == selection.selectedParticle ? kSelectedParticleColor : kParticleColor;
-        g_graphics.drawParticle(g_particles[static_cast<std::size_t>(i)].position, c.r, c.g, c.b);
-    }
-    g_graphics.device->EndScene();
-    g_graphics.device->Present(nullptr, nullptr, nullptr, nullptr);
-}
-
 int run() {
     openWindow();
     g_graphics.createResources();
@@ -86,7 +62,8 @@ int run() {
         if (applyCommand(pollCommand(), selection, camera) == LoopControl::Quit) return 0;
         camera.updateEye();
         stepSimulation(static_cast<float>(rate));
-        drawFrame(selection);
+        drawScene(selection);
+        g_graphics.device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 }
 

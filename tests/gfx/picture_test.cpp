@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/draw_scene.h"
 #include "gfx/graphics.h"
 #include "graphics_startup.h"
 #include "sim/lattice.h"
@@ -41,20 +42,9 @@ protected:
         if (g_particles.empty()) buildLattice();
     }
 
-    void drawFrame(int selectedParticle, int selectedSpring) {
+    void drawFrame() {
         g_graphics.camera.updateEye();
-        g_graphics.beginFrame();
-        g_graphics.drawGroundGrid();
-        for (int i = 0; i < springCount(); ++i) {
-            const bool selected = i == selectedSpring;
-            g_graphics.drawLine(g_springs[i].particleA->position, g_springs[i].particleB->position,
-                                selected ? 0.0f : 255.0f, selected ? 255.0f : 0.0f, selected ? 255.0f : 0.0f);
-        }
-        for (int i = 0; i < static_cast<int>(g_particles.size()); ++i) {
-            const bool selected = i == selectedParticle;
-            g_graphics.drawParticle(g_particles[i].position, 255.0f, 255.0f, selected ? 255.0f : 0.0f);
-        }
-        g_graphics.device->EndScene();
+        drawScene(Selection{});  // particle 0 and spring 0 selected
         readBack();
     }
 
@@ -89,7 +79,7 @@ private:
 
 TEST_F(PictureTest, LatticeAndGridLandWhereTheCameraPutsThem) {
     g_graphics.camera.azimuth = 0.0f;
-    drawFrame(0, 0);
+    drawFrame();
 
     EXPECT_EQ(at({3, 3}), kBackground);
     EXPECT_EQ(at(project({0, 30, 0})), kWhite);
@@ -102,7 +92,7 @@ TEST_F(PictureTest, LatticeAndGridLandWhereTheCameraPutsThem) {
 
 TEST_F(PictureTest, SelectedSpringShowsCyanOnceTheViewTurns) {
     g_graphics.camera.azimuth = 0.0f + 0.1f;
-    drawFrame(0, 0);
+    drawFrame();
     // Spring 0 runs from (0, 30, 0) to (0, 25, 0); springs sharing its ends
     // and the dots drawn later cover much of it. What shows of it is cyan,
     // and every cyan pixel lies on it.

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "app/apply_command.h"
+
+// One frame's picture from the stores, up to and including EndScene: the
+// grid, every spring and every particle, the selected ones in their own
+// colours.
+void drawScene(const Selection& selection);
