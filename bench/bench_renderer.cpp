@@ -12,37 +12,20 @@
 #include "app/draw_scene.h"
 #include "gfx/graphics.h"
 #include "platform/d3d/d3dx9.h"
-#include "platform/os/windows.h"
 #include "sim/lattice.h"
 #include "tests/support/png_writer.h"
+#include "tests/support/software_device.h"
 
 namespace {
-
-void openWindow() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_GetVideoSurface() != nullptr) return;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE) == nullptr) {
-        throw std::runtime_error(SDL_GetError());
-    }
-}
 
 // A device as the system makes it, but with the given presentation interval.
 struct Rig {
     explicit Rig(UINT interval) {
-        openWindow();
+        if (!openDummyVideo()) throw std::runtime_error(SDL_GetError());
         d3d = Direct3DCreate9(D3D_SDK_VERSION);
-        D3DPRESENT_PARAMETERS p{};
-        p.BackBufferFormat = D3DFMT_X8R8G8B8;
-        p.SwapEffect = D3DSWAPEFFECT_COPY;
-        p.Windowed = TRUE;
-        p.EnableAutoDepthStencil = TRUE;
-        p.AutoDepthStencilFormat = D3DFMT_D16;
-        p.PresentationInterval = interval;
-        if (d3d == nullptr || FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, GetActiveWindow(),
-                                                       D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE,
-                                                       &p, &device))) {
-            throw std::runtime_error("no device");
-        }
+        D3DPRESENT_PARAMETERS parameters = systemParameters(interval);
+        device = d3d == nullptr ? nullptr : createTestDevice(d3d, parameters);
+        if (device == nullptr) throw std::runtime_error("no device");
     }
     ~Rig() {
         device->Release();
@@ -72,7 +55,7 @@ BENCHMARK(BM_PresentIntervalOne)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // returns at once.
 void startProgramOnce() {
     static const bool started = [] {
-        openWindow();
+        if (!openDummyVideo()) throw std::runtime_error(SDL_GetError());
         if (chdir(VELMORA_RUNTIME_DIR) != 0) throw std::runtime_error("no runtime folder");
         g_graphics.createResources();
         g_graphics.camera.setUp(g_graphics.device, g_graphics.widthRef, g_graphics.heightRef);

@@ -2,40 +2,17 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <cstring>
 
-#include "platform/os/windows.h"
+#include "tests/support/software_device.h"
 
 TestVertex at(ScreenPoint p, d3d::Float4 color) {
     return {{(p.x / 400.0f - 1.0f) * p.w, (1.0f - p.y / 300.0f) * p.w, p.z * p.w, p.w},
             {color.x, color.y, color.z, color.w}};
 }
 
-D3DPRESENT_PARAMETERS systemParameters(UINT interval) {
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.SwapEffect = D3DSWAPEFFECT_COPY;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.PresentationInterval = interval;
-    return p;
-}
-
-IDirect3DDevice9* createTestDevice(IDirect3D9* d3d, D3DPRESENT_PARAMETERS& parameters) {
-    IDirect3DDevice9* device = nullptr;
-    d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, GetActiveWindow(),
-                      D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE, &parameters, &device);
-    return device;
-}
-
 void DeviceTest::SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_GetVideoSurface() == nullptr) {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_NE(SDL_SetVideoMode(800, 600, 32, SDL_SWSURFACE), nullptr) << SDL_GetError();
-    }
+    ASSERT_TRUE(openDummyVideo()) << SDL_GetError();
 }
 
 void DeviceTest::SetUp() {

@@ -11,6 +11,7 @@
 
 #include "platform/d3d/d3d9.h"
 #include "platform/d3d/stage.h"
+#include "tests/support/software_device.h"
 
 // Position is clip space as given; colour goes through as varying 0.
 class PassThroughVertexStage final : public d3d::VertexStage {
@@ -45,8 +46,6 @@ struct TestVertex {
 
 TestVertex at(ScreenPoint p, d3d::Float4 color);
 
-IDirect3DDevice9* createTestDevice(IDirect3D9* d3d, D3DPRESENT_PARAMETERS& parameters);
-D3DPRESENT_PARAMETERS systemParameters(UINT interval = D3DPRESENT_INTERVAL_IMMEDIATE);
 
 class DeviceTest : public ::testing::Test {
 protected:

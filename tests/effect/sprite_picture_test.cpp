@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/d3d/d3dx9.h"
-#include "platform/os/windows.h"
+#include "tests/support/software_device.h"
 
 namespace {
 
@@ -49,22 +49,15 @@ struct Pixel {
 class SpritePictureTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_NE(SDL_SetVideoMode(kWidth, kHeight, 0, 0), nullptr) << SDL_GetError();
+        ASSERT_TRUE(openDummyVideo()) << SDL_GetError();
     }
 
     void SetUp() override {
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d_, nullptr);
-        D3DPRESENT_PARAMETERS pp{};
-        pp.Windowed = TRUE;
-        pp.SwapEffect = D3DSWAPEFFECT_COPY;
-        pp.EnableAutoDepthStencil = TRUE;
-        pp.AutoDepthStencilFormat = D3DFMT_D16;
-        pp.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-        ASSERT_EQ(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, GetActiveWindow(), 0x22, &pp, &device_),
-                  S_OK);
+        D3DPRESENT_PARAMETERS parameters = systemParameters();
+        device_ = createTestDevice(d3d_, parameters);
+        ASSERT_NE(device_, nullptr);
 
         ID3DXBuffer* errors = nullptr;
         ASSERT_EQ(D3DXCreateEffectFromFileA(device_, VELMORA_RUNTIME_DIR "/data/Shaders/Sprite.fx", nullptr, nullptr,
