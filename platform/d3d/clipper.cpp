@@ -18,10 +18,6 @@ float distance(int plane, const Float4& p) {
     }
 }
 
-Float4 lerp(const Float4& a, const Float4& b, float t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
-}
-
 StageVertex lerp(const StageVertex& a, const StageVertex& b, float t, int varyingCount) {
     StageVertex v;
     v.clip = lerp(a.clip, b.clip, t);

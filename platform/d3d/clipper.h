@@ -13,6 +13,11 @@ namespace d3d {
 inline constexpr float kGuardBand = 16.0f;  // in units of the half screen
 inline constexpr int kMaxClippedVertices = 9;  // a triangle cut by six planes
 
+// The point a fraction t of the way from a to b, in clip space.
+inline Float4 lerp(const Float4& a, const Float4& b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+}
+
 // Bit i set: the vertex lies outside plane i.
 unsigned outcode(const Float4& clip);
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "platform/d3d/clipper.h"
 #include "platform/d3d/stage.h"
 
 namespace d3d {
@@ -28,10 +29,6 @@ float planeDistance(int plane, const Float4& p) {
         case 3: return kLineGuard * p.w + p.y;
         default: return kLineGuard * p.w - p.y;
     }
-}
-
-Float4 lerp(const Float4& a, const Float4& b, float t) {
-    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
 }
 
 // False when nothing of the segment is left.
