@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 
@@ -23,12 +24,37 @@ constexpr int kWindowHeight = 600;
     throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
 }
 
+bool askedForVideoDriver() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver != nullptr && driver[0] != '\0';
+}
+
+std::string whyNoDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr) return "DISPLAY is unset";
+    if (display[0] == '\0') return "DISPLAY is empty";
+    return "cannot open display \"" + std::string(display) + "\"";
+}
+
+// Without a display SDL quietly falls back to a windowless driver, and the
+// program would run where nobody sees it. Only a user who asked for such a
+// driver gets a headless run.
+void refuseUnseenRun() {
+    char driver[32] = {};
+    if (SDL_VideoDriverName(driver, sizeof driver) == nullptr || askedForVideoDriver()) return;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return;
+    throw std::runtime_error("no display: " + whyNoDisplay() +
+                             " (SDL_VIDEODRIVER=dummy runs without a window)");
+}
+
 // SDL brings its video subsystem up itself when the video mode is set.
 void openWindow() {
     if (SDL_Init(SDL_INIT_JOYSTICK) != 0) failSdl("cannot initialise SDL");
     if (SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_DOUBLEBUF) == nullptr) {
         failSdl("cannot set the 800x600 video mode");
     }
+    refuseUnseenRun();
     SDL_WM_SetCaption("Velmora", nullptr);
 }
 
