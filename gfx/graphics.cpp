@@ -73,11 +73,17 @@ void Graphics::createWindow() {
 }
 
 bool Graphics::createDevice() {
+    const auto fail = [this](const char* call, std::optional<HRESULT> result) {
+        deviceFailure = FailedCall::of(call, result);
+        return false;
+    };
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    if (d3d == nullptr) return false;
+    if (d3d == nullptr) return fail("Direct3DCreate9", std::nullopt);
 
     D3DDISPLAYMODE mode{};
-    if (FAILED(d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode))) return false;
+    if (const HRESULT result = d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode); FAILED(result)) {
+        return fail("GetAdapterDisplayMode", result);
+    }
 
     std::memset(&presentParams, 0, sizeof presentParams);
     presentParams.BackBufferFormat = mode.Format;
@@ -86,11 +92,12 @@ bool Graphics::createDevice() {
     presentParams.EnableAutoDepthStencil = TRUE;
     presentParams.AutoDepthStencilFormat = D3DFMT_D16;
 
-    if (FAILED(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
-                                 D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE,
-                                 &presentParams, &device))) {
+    if (const HRESULT result =
+            d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
+                              D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE, &presentParams, &device);
+        FAILED(result)) {
         device = nullptr;
-        return false;
+        return fail("CreateDevice", result);
     }
 
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

@@ -4,6 +4,7 @@
 
 #include "gfx/camera.h"
 #include "gfx/effect_map.h"
+#include "gfx/failed_call.h"
 #include "platform/d3d/d3d9.h"
 #include "platform/d3d/d3dx9.h"
 #include "platform/win_types.h"
@@ -38,6 +39,9 @@ struct Graphics {
     IDirect3DVertexDeclaration9* quadDeclaration = nullptr;
     D3DVERTEXELEMENT9 quadElements[kQuadElementCount]{};
     ID3DXLine* line = nullptr;
+    // Why createDevice returned false; start-up reports it before any use
+    // of the missing device.
+    FailedCall deviceFailure;
 
     Graphics();
     ~Graphics();

@@ -11,8 +11,10 @@ constexpr UINT kIndexBufferBytes = kQuadCount * kIndicesPerQuad * sizeof(std::ui
 
 // Start-up cannot go on without the resource: nothing may later draw with a
 // null handle.
-void require(HRESULT result, const char* what) {
-    if (FAILED(result)) throw std::runtime_error(std::string("cannot create ") + what);
+void require(HRESULT result, const char* what, const char* call) {
+    if (FAILED(result)) {
+        throw std::runtime_error(std::string("cannot create ") + what + ": " + FailedCall::of(call, result).describe());
+    }
 }
 
 std::string bufferText(ID3DXBuffer* buffer) {
@@ -26,7 +28,9 @@ std::string bufferText(ID3DXBuffer* buffer) {
 
 void Graphics::createResources() {
     createWindow();
-    if (device == nullptr) throw std::runtime_error("cannot create the Direct3D device");
+    if (device == nullptr) {
+        throw std::runtime_error("cannot create the Direct3D device: " + deviceFailure.describe());
+    }
 
     struct EffectFile {
         const char* path;
@@ -51,24 +55,25 @@ void Graphics::createResources() {
     }
 
     buildQuadGeometry();
-    require(D3DXCreateLine(device, &line), "the line object");
+    require(D3DXCreateLine(device, &line), "the line object", "D3DXCreateLine");
 }
 
 void Graphics::buildQuadGeometry() {
     for (int i = 0; i < kQuadElementCount; ++i) quadElements[i] = kQuadVertexElements[i];
 
-    require(device->CreateVertexDeclaration(quadElements, &quadDeclaration), "the quad declaration");
+    require(device->CreateVertexDeclaration(quadElements, &quadDeclaration), "the quad declaration",
+            "CreateVertexDeclaration");
     require(device->CreateVertexBuffer(kVertexBufferBytes, 0, 0, D3DPOOL_MANAGED, &quadVertexBuffer,
                                        nullptr),
-            "the quad vertex buffer");
+            "the quad vertex buffer", "CreateVertexBuffer");
     require(device->CreateIndexBuffer(kIndexBufferBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                       &quadIndexBuffer, nullptr),
-            "the quad index buffer");
+            "the quad index buffer", "CreateIndexBuffer");
 
     void* vertices = nullptr;
     void* indices = nullptr;
-    require(quadVertexBuffer->Lock(0, 0, &vertices, 0), "a lock of the quad vertex buffer");
-    require(quadIndexBuffer->Lock(0, 0, &indices, 0), "a lock of the quad index buffer");
+    require(quadVertexBuffer->Lock(0, 0, &vertices, 0), "a lock of the quad vertex buffer", "Lock");
+    require(quadIndexBuffer->Lock(0, 0, &indices, 0), "a lock of the quad index buffer", "Lock");
     for (int q = 0; q < kQuadCount; ++q) {
         writeQuad(static_cast<std::uint16_t>(q), static_cast<std::uint16_t*>(indices),
                   static_cast<QuadVertex*>(vertices), Vec3{0.0f, 0.0f, -1.0f});

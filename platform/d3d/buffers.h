@@ -9,6 +9,9 @@ namespace d3d {
 
 class VertexBuffer final : public DeviceResource<IDirect3DVertexBuffer9> {
 public:
+    // The checks of CreateVertexBuffer's arguments: D3DERR_INVALIDCALL,
+    // with the refusal saying why, or S_OK.
+    static HRESULT validate(UINT size, D3DPOOL pool, const HANDLE* sharedHandle);
     VertexBuffer(IDirect3DDevice9* device, UINT size, DWORD usage, DWORD fvf, D3DPOOL pool)
         : DeviceResource(device), memory_(size), usage_(usage), fvf_(fvf), pool_(pool) {}
 
@@ -27,6 +30,8 @@ private:
 
 class IndexBuffer final : public DeviceResource<IDirect3DIndexBuffer9> {
 public:
+    // The checks of CreateIndexBuffer's arguments, as for vertex buffers.
+    static HRESULT validate(UINT size, D3DFORMAT format, D3DPOOL pool, const HANDLE* sharedHandle);
     IndexBuffer(IDirect3DDevice9* device, UINT size, DWORD usage, D3DFORMAT format, D3DPOOL pool)
         : DeviceResource(device), memory_(size), usage_(usage), format_(format), pool_(pool) {}
 

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "platform/d3d/clipper.h"
+#include "platform/d3d/refusal.h"
 #include "platform/d3d/stage.h"
 
 namespace d3d {
@@ -146,17 +147,19 @@ HRESULT Line::DrawTransform(const D3DXVECTOR3* vertices, DWORD vertexCount, cons
 }  // namespace d3d
 
 HRESULT D3DXCreateLine(IDirect3DDevice9* device, ID3DXLine** line) {
-    if (line == nullptr) return D3DERR_INVALIDCALL;
+    d3d::clearRefusal();
+    if (line == nullptr) return d3d::refuse(D3DERR_INVALIDCALL, "the line pointer is null");
     *line = nullptr;
-    if (device == nullptr) return D3DERR_INVALIDCALL;
+    if (device == nullptr) return d3d::refuse(D3DERR_INVALIDCALL, "the device is null");
+    // The line maps its points to the back buffer's size.
     IDirect3DSurface9* backBuffer = nullptr;
     if (const HRESULT result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer); FAILED(result)) {
-        return result;
+        return d3d::refuse(result, "the device's back buffer cannot be had");
     }
     D3DSURFACE_DESC desc{};
     const HRESULT described = backBuffer->GetDesc(&desc);
     backBuffer->Release();
-    if (FAILED(described)) return described;
+    if (FAILED(described)) return d3d::refuse(described, "the device's back buffer cannot be described");
     *line = new (std::nothrow) d3d::Line(device, static_cast<float>(desc.Width), static_cast<float>(desc.Height));
     return *line != nullptr ? S_OK : E_OUTOFMEMORY;
 }

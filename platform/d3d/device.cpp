@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/d3d/pixel_pipeline.h"
+#include "platform/d3d/refusal.h"
 
 namespace d3d {
 namespace {
@@ -112,7 +113,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration) {
-    if (declaration == nullptr) return D3DERR_INVALIDCALL;
+    if (declaration == nullptr) return refuse(D3DERR_INVALIDCALL, "the declaration pointer is null");
     *declaration = nullptr;
     if (const HRESULT result = VertexDeclaration::validate(elements); FAILED(result)) return result;
     try {
@@ -125,11 +126,9 @@ HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDire
 
 HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                                    HANDLE* sharedHandle) {
-    if (buffer == nullptr) return D3DERR_INVALIDCALL;
+    if (buffer == nullptr) return refuse(D3DERR_INVALIDCALL, "the buffer pointer is null");
     *buffer = nullptr;
-    if (length == 0 || sharedHandle != nullptr || (pool != D3DPOOL_MANAGED && pool != D3DPOOL_DEFAULT && pool != D3DPOOL_SYSTEMMEM)) {
-        return D3DERR_INVALIDCALL;
-    }
+    if (const HRESULT result = VertexBuffer::validate(length, pool, sharedHandle); FAILED(result)) return result;
     try {
         *buffer = new VertexBuffer(this, length, usage, fvf, pool);
     } catch (const std::bad_alloc&) {
@@ -140,12 +139,10 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) {
-    if (buffer == nullptr) return D3DERR_INVALIDCALL;
+    if (buffer == nullptr) return refuse(D3DERR_INVALIDCALL, "the buffer pointer is null");
     *buffer = nullptr;
-    const UINT indexSize = format == D3DFMT_INDEX16 ? 2 : format == D3DFMT_INDEX32 ? 4 : 0;
-    if (indexSize == 0 || length < indexSize || sharedHandle != nullptr ||
-        (pool != D3DPOOL_MANAGED && pool != D3DPOOL_DEFAULT && pool != D3DPOOL_SYSTEMMEM)) {
-        return D3DERR_INVALIDCALL;
+    if (const HRESULT result = IndexBuffer::validate(length, format, pool, sharedHandle); FAILED(result)) {
+        return result;
     }
     try {
         *buffer = new IndexBuffer(this, length, usage, format, pool);

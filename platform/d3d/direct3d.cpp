@@ -1,24 +1,31 @@
 #include "platform/d3d/direct3d.h"
 
 #include <new>
+#include <string>
 
 #include "platform/d3d/device.h"
 #include "platform/d3d/display_mode.h"
 #include "platform/d3d/presentation.h"
+#include "platform/d3d/refusal.h"
 
 namespace d3d {
 
 HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
-    if (adapter != D3DADAPTER_DEFAULT || mode == nullptr) return D3DERR_INVALIDCALL;
+    clearRefusal();
+    if (adapter != D3DADAPTER_DEFAULT) {
+        return refuse(D3DERR_INVALIDCALL, "adapter " + std::to_string(adapter) + " is not supported");
+    }
+    if (mode == nullptr) return refuse(D3DERR_INVALIDCALL, "the mode pointer is null");
     *mode = currentDisplayMode();
     return S_OK;
 }
 
 HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                                D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) {
-    if (device == nullptr) return D3DERR_INVALIDCALL;
+    clearRefusal();
+    if (device == nullptr) return refuse(D3DERR_INVALIDCALL, "the device pointer is null");
     *device = nullptr;
-    if (parameters == nullptr) return D3DERR_INVALIDCALL;
+    if (parameters == nullptr) return refuse(D3DERR_INVALIDCALL, "the presentation parameters are null");
     D3DPRESENT_PARAMETERS resolved = *parameters;
     SwapChainSetup setup{};
     const HRESULT result = resolvePresentation(adapter, deviceType, focusWindow, behaviorFlags, resolved,
@@ -36,6 +43,10 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWi
 }  // namespace d3d
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
-    if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+    d3d::clearRefusal();
+    if (sdkVersion != D3D_SDK_VERSION) {
+        d3d::refuse(D3DERR_INVALIDCALL, "SDK version " + std::to_string(sdkVersion) + " is not supported");
+        return nullptr;
+    }
     return new (std::nothrow) d3d::Direct3D();
 }

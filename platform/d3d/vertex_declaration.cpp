@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
+#include <string>
+
+#include "platform/d3d/refusal.h"
 
 namespace d3d {
 namespace {
@@ -41,19 +44,31 @@ std::optional<std::size_t> targetOf(BYTE usage, BYTE usageIndex) {
 }  // namespace
 
 HRESULT VertexDeclaration::validate(const D3DVERTEXELEMENT9* elements) {
-    if (elements == nullptr) return D3DERR_INVALIDCALL;
+    if (elements == nullptr) return refuse(D3DERR_INVALIDCALL, "the element list is null");
+    const auto refuseElement = [](UINT i, const std::string& what) {
+        return refuse(D3DERR_INVALIDCALL, "element " + std::to_string(i) + ": " + what);
+    };
     for (UINT i = 0; i <= kMaxElements; ++i) {
         const D3DVERTEXELEMENT9& e = elements[i];
-        if (isEnd(e)) return S_OK;
-        if (e.Stream >= kStreamCount || typeSize(e.Type) == 0 || e.Method != D3DDECLMETHOD_DEFAULT ||
-            e.Usage > D3DDECLUSAGE_SAMPLE || e.Offset % 4 != 0) {
-            return D3DERR_INVALIDCALL;
+        if (isEnd(e)) {
+            clearRefusal();
+            return S_OK;
         }
+        if (e.Stream >= kStreamCount) return refuseElement(i, "stream " + std::to_string(e.Stream) + " is not supported");
+        if (typeSize(e.Type) == 0) return refuseElement(i, "type " + std::to_string(e.Type) + " is not supported");
+        if (e.Method != D3DDECLMETHOD_DEFAULT) {
+            return refuseElement(i, "method " + std::to_string(e.Method) + " is not supported");
+        }
+        if (e.Usage > D3DDECLUSAGE_SAMPLE) return refuseElement(i, "usage " + std::to_string(e.Usage) + " is not supported");
+        if (e.Offset % 4 != 0) return refuseElement(i, "offset " + std::to_string(e.Offset) + " is not a multiple of 4");
         for (UINT j = 0; j < i; ++j) {
-            if (elements[j].Usage == e.Usage && elements[j].UsageIndex == e.UsageIndex) return D3DERR_INVALIDCALL;
+            if (elements[j].Usage == e.Usage && elements[j].UsageIndex == e.UsageIndex) {
+                return refuseElement(i, "usage " + std::to_string(e.Usage) + " index " + std::to_string(e.UsageIndex) +
+                                            " repeats element " + std::to_string(j));
+            }
         }
     }
-    return D3DERR_INVALIDCALL;  // no end marker within the limit
+    return refuse(D3DERR_INVALIDCALL, "no D3DDECL_END within " + std::to_string(kMaxElements) + " elements");
 }
 
 VertexDeclaration::VertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements)
