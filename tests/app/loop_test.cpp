@@ -26,6 +26,7 @@ constexpr std::int64_t kSixtiethOfASecond = kTicksPerSecond / 60;
 
 int g_frame = 0;
 std::vector<Vec3> g_positionsAtStart;
+std::vector<Particle> g_afterFirstFrame;
 std::vector<Vec3> g_positionsAtQuit;
 
 std::string caption() {
@@ -76,6 +77,7 @@ std::int64_t scriptedReading() {
             return kOneHour;
         case 2:
             EXPECT_EQ(caption(), "FPS: 0.000277778");
+            g_afterFirstFrame = g_particles;
             // The camera's eye was recomputed in the first frame.
             EXPECT_NE(g_graphics.camera.eye, Vec3{});
             pressKey(SDLK_EQUALS);
@@ -101,6 +103,27 @@ std::int64_t scriptedReading() {
     }
 }
 
+// The first step after the build moves the free particles by gravity alone,
+// with the first frame's rate as the factor: the frame rate, not the frame's
+// duration.
+void expectFirstStepByGravityTimesTheRate() {
+    ASSERT_EQ(g_afterFirstFrame.size(), 64u);
+    constexpr float kGravityY = -0.00001f;
+    const float rate = static_cast<float>(1.0 / (static_cast<double>(kOneHour) * (1.0 / kTicksPerSecond)));
+    const float velocityY = 0.0f + kGravityY * rate;
+    for (std::size_t i = 0; i < g_afterFirstFrame.size(); ++i) {
+        const Particle& p = g_afterFirstFrame[i];
+        const Vec3 start = g_positionsAtStart[i];
+        if (i == 0 || i == 60) {
+            EXPECT_EQ(p.position, start) << "pinned particle " << i;
+            EXPECT_EQ(p.velocity, Vec3{}) << "pinned particle " << i;
+            continue;
+        }
+        EXPECT_EQ(p.velocity, (Vec3{0.0f, velocityY, 0.0f})) << "particle " << i;
+        EXPECT_EQ(p.position, (Vec3{start.x, start.y + velocityY * rate, start.z})) << "particle " << i;
+    }
+}
+
 TEST(EntryLoop, StartsUpRunsFramesInOrderAndEndsOnEscape) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     ASSERT_EQ(chdir(VELMORA_RUNTIME_DIR), 0);
@@ -109,6 +132,7 @@ TEST(EntryLoop, StartsUpRunsFramesInOrderAndEndsOnEscape) {
     EXPECT_EQ(appMain(), 0);
 
     ASSERT_EQ(g_frame, 4);
+    expectFirstStepByGravityTimesTheRate();
     // The frames before the quit moved the free particles but not the pinned
     // corners; the quit frame neither stepped nor pushed.
     EXPECT_EQ(g_positionsAtQuit[0], g_positionsAtStart[0]);
