@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include "platform/os/call_record.h"
 #include "platform/os/sdl_window_info.h"
 #include "platform/os/window_state_store.h"
 
 int ShowCursor(BOOL show) {
+    recordPlatformCall("ShowCursor %d", show);
     CursorState& cursor = windowStateStore().cursor;
     cursor.displayCount += show ? 1 : -1;
     // SDL is told only when the count crosses between shown and hidden.
@@ -18,6 +20,7 @@ int ShowCursor(BOOL show) {
 }
 
 BOOL SetCursorPos(int x, int y) {
+    recordPlatformCall("SetCursorPos %d %d", x, y);
     CursorState& cursor = windowStateStore().cursor;
     cursor.placed = true;
     cursor.x = x;

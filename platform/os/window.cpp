@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "platform/os/call_record.h"
 #include "platform/os/sdl_window_info.h"
 #include "platform/os/window_state_store.h"
 
@@ -19,6 +20,7 @@ bool isLive(HWND window) {
 }  // namespace
 
 HWND GetActiveWindow() {
+    recordPlatformCall("GetActiveWindow");
     if (SDL_GetVideoSurface() == nullptr) return nullptr;
     OsWindow& window = record();
     // A video mode set after DestroyWindow opened a new window.
@@ -37,6 +39,7 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 }
 
 LONG SetWindowLongA(HWND window, int index, LONG value) {
+    recordPlatformCall("SetWindowLongA %d %ld", index, static_cast<long>(value));
     if (!isLive(window) || index != GWL_USERDATA) return 0;
     const LONG previous = window->userData;
     window->userData = value;
@@ -49,6 +52,7 @@ LONG GetWindowLongA(HWND window, int index) {
 }
 
 BOOL ShowWindow(HWND window, int command) {
+    recordPlatformCall("ShowWindow %d", command);
     if (!isLive(window)) return FALSE;
     const bool wasVisible = window->visible;
     window->visible = command != SW_HIDE;
@@ -57,12 +61,14 @@ BOOL ShowWindow(HWND window, int command) {
 }
 
 BOOL UpdateWindow(HWND window) {
+    recordPlatformCall("UpdateWindow");
     if (!isLive(window)) return FALSE;
     ++window->updateCount;
     return TRUE;
 }
 
 BOOL DestroyWindow(HWND window) {
+    recordPlatformCall("DestroyWindow");
     if (!isLive(window)) return FALSE;
     // The window is SDL's: closing its video subsystem is what destroys it.
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/os/call_record.h"
 #include "platform/os/window_state_store.h"
 
 namespace {
@@ -31,6 +32,10 @@ LONG DefWindowProcA(HWND, UINT, std::uintptr_t, std::intptr_t) { return 0; }
 HINSTANCE GetModuleHandleA(LPCSTR name) { return name == nullptr ? &g_module : nullptr; }
 
 WORD RegisterClassExA(const WNDCLASSEXA* windowClass) {
+    if (windowClass != nullptr) {
+        const LPCSTR name = windowClass->lpszClassName;
+        recordPlatformCall("RegisterClassExA %s style 0x%X", validName(name) ? name : "-", windowClass->style);
+    }
     if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA)) return 0;
     if (!validName(windowClass->lpszClassName)) return 0;
     auto& classes = windowStateStore().classes;
@@ -42,6 +47,7 @@ WORD RegisterClassExA(const WNDCLASSEXA* windowClass) {
 }
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance) {
+    recordPlatformCall("UnregisterClassA %s", validName(className) ? className : "-");
     if (!validName(className)) return FALSE;
     auto& classes = windowStateStore().classes;
     const auto found = findClass(className, instance);

@@ -1,0 +1,120 @@
+// The program's start-up and exit as the window stand-ins and the Direct3D
+// object see them, recorded in a child process that really exits, so that
+// the calls made while its globals are destroyed are kept too.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "gfx/graphics.h"
+#include "platform/os/call_record.h"
+#include "platform/os/counter.h"
+#include "platform/os/entry.h"
+
+namespace {
+
+// Stands for the program's other globals, the particle and spring stores
+// among them: g_graphics is made before them all, so it is destroyed after.
+struct OtherGlobal {
+    ~OtherGlobal() { recordPlatformCall("another global destroyed"); }
+} g_otherGlobal;
+
+// Put in place of the Direct3D object once the loop has ended. While the
+// device lives it holds a reference of its own on the Direct3D object, so
+// the count at the release tells whether the device went first.
+class Direct3DReleaseProbe final : public IDirect3D9 {
+public:
+    void wrap(IDirect3D9* real) { real_ = real; }
+    ULONG AddRef() override { return real_->AddRef(); }
+    ULONG Release() override {
+        const ULONG held = real_->AddRef() - 1;
+        real_->Release();
+        recordPlatformCall(held == 1 ? "Direct3D released after the device" : "Direct3D released before the device");
+        return real_->Release();
+    }
+    HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
+        return real_->GetAdapterDisplayMode(adapter, mode);
+    }
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD flags, D3DPRESENT_PARAMETERS* p,
+                         IDirect3DDevice9** device) override {
+        return real_->CreateDevice(adapter, type, window, flags, p, device);
+    }
+
+private:
+    IDirect3D9* real_ = nullptr;
+};
+
+Direct3DReleaseProbe g_probe;
+
+std::int64_t quitOnFirstFrame() {
+    SDL_Event quit{};
+    quit.type = SDL_KEYDOWN;
+    quit.key.type = SDL_KEYDOWN;
+    quit.key.state = SDL_PRESSED;
+    quit.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&quit);
+    return 1;
+}
+
+[[noreturn]] void runProgramRecordingTo(int fd) {
+    recordPlatformCallsTo(fd);
+    setCounterClock({600, quitOnFirstFrame});
+    if (chdir(VELMORA_RUNTIME_DIR) != 0) _exit(126);
+    const int status = appMain();
+    recordPlatformCall("appMain returned %d", status);
+    if (g_graphics.d3d != nullptr) {
+        g_probe.wrap(g_graphics.d3d);
+        g_graphics.d3d = &g_probe;
+    }
+    std::exit(status);  // the runtime's normal exit: globals destroyed
+}
+
+std::vector<std::string> linesOf(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(StartUpAndExit, PlatformCallsComeInTheirOrderUpToTheLastGlobal) {
+    char path[] = "/tmp/velmora-calls-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) runProgramRecordingTo(fd);
+    close(fd);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::vector<std::string> calls = linesOf(path);
+    unlink(path);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const std::vector<std::string> expected = {
+        "RegisterClassExA Zephra_Class style 0x40",
+        "GetActiveWindow",
+        "ShowCursor 0",
+        "SetCursorPos 400 300",
+        "ShowWindow 10",
+        "UpdateWindow",
+        "SetWindowLongA -21 1",
+        "appMain returned 0",
+        "another global destroyed",
+        "Direct3D released after the device",
+        "DestroyWindow",
+        "UnregisterClassA Zephra_Class",
+    };
+    EXPECT_EQ(calls, expected);
+}
+
+}  // namespace
