@@ -3,7 +3,8 @@
 // The checks of CreateDevice's arguments and what they resolve to. The
 // layer makes windowed devices with one 32-bit back buffer, an optional
 // D16 depth buffer and a presentation interval of DEFAULT, ONE or
-// IMMEDIATE; anything else is refused with a failure code.
+// IMMEDIATE; anything else is refused with a failure code, and
+// lastRefusal() names the member and value turned down.
 
 #include "platform/d3d/d3d9.h"
 

@@ -22,7 +22,8 @@ struct StreamSource {
 class VertexDeclaration final : public DeviceResource<IDirect3DVertexDeclaration9> {
 public:
     // D3DERR_INVALIDCALL unless the list ends with D3DDECL_END within the
-    // Direct3D 9 limit and every element is one this layer decodes.
+    // Direct3D 9 limit and every element is one this layer decodes;
+    // lastRefusal() names the element at fault.
     static HRESULT validate(const D3DVERTEXELEMENT9* elements);
     VertexDeclaration(IDirect3DDevice9* device, const D3DVERTEXELEMENT9* elements);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -18,10 +19,10 @@ void recordPlatformCall(const char* format, ...) {
     char line[256];
     va_list args;
     va_start(args, format);
-    const int length = std::vsnprintf(line, sizeof line - 1, format, args);
+    const int length = std::vsnprintf(line, sizeof line - 1, format, args);  // room for the newline
     va_end(args);
     if (length < 0) return;
-    std::size_t size = static_cast<std::size_t>(length) < sizeof line - 1 ? length : sizeof line - 2;
+    std::size_t size = std::min<std::size_t>(static_cast<std::size_t>(length), sizeof line - 2);
     line[size++] = '\n';
     for (std::size_t written = 0; written < size;) {
         const ssize_t n = write(g_recordFd, line + written, size - written);
