@@ -43,15 +43,18 @@ void DeviceStateSnapshot::capture(IDirect3DDevice9& device, DWORD flags) {
     if (setsPixelStage_) pixelStageSaved_ = SUCCEEDED(device.GetPixelShader(&pixelStage_));
     for (SavedRegister& saved : registers_) {
         float* out = saved.value.data();
-        saved.saved = SUCCEEDED(saved.stage == StageKind::Vertex ? device.GetVertexShaderConstantF(saved.index, out, 1)
-                                                                 : device.GetPixelShaderConstantF(saved.index, out, 1));
+        const HRESULT got = saved.stage == StageKind::Vertex ? device.GetVertexShaderConstantF(saved.index, out, 1)
+                                                             : device.GetPixelShaderConstantF(saved.index, out, 1);
+        saved.saved = SUCCEEDED(got);
     }
 }
 
 HRESULT DeviceStateSnapshot::restore(IDirect3DDevice9& device) {
     FirstFailure result;
     if (renderStatesSaved_) {
-        for (const StateAssignment& saved : renderStates_) result.add(device.SetRenderState(saved.state, saved.value));
+        for (const StateAssignment& saved : renderStates_) {
+            result.add(device.SetRenderState(saved.state, saved.value));
+        }
     }
     if (vertexStageSaved_) result.add(device.SetVertexShader(vertexStage_));
     if (pixelStageSaved_) result.add(device.SetPixelShader(pixelStage_));
