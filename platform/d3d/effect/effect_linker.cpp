@@ -71,6 +71,7 @@ UINT registerCount(ValueType type) { return type == ValueType::Float4x4 ? 4 : 1;
 LinkedEffect linkEffect(EffectSource source) {
     LinkedEffect linked{std::move(source.parameters), {}};
     ParameterIndex byName;
+    byName.reserve(linked.parameters.size());
     for (std::size_t i = 0; i < linked.parameters.size(); ++i) byName.emplace(linked.parameters[i].name, i);
     for (TechniqueSource& technique : source.techniques) {
         LinkedTechnique out{std::move(technique.name), {}};

@@ -11,12 +11,14 @@ EffectRuntime::EffectRuntime(IDirect3DDevice9* device, LinkedEffect effect)
     : device_(device), effect_(std::move(effect)) {
     device_->AddRef();
     values_.reserve(effect_.parameters.size());
+    parameterIndex_.reserve(effect_.parameters.size());
     for (std::size_t i = 0; i < effect_.parameters.size(); ++i) {
         values_.push_back(effect_.parameters[i].initial);
         parameterIndex_.emplace(effect_.parameters[i].name, i);
     }
     setDuring_.assign(values_.size(), 0);
     snapshots_.reserve(effect_.techniques.size());
+    techniqueIndex_.reserve(effect_.techniques.size());
     for (std::size_t i = 0; i < effect_.techniques.size(); ++i) {
         techniqueIndex_.emplace(effect_.techniques[i].name, i);
         snapshots_.emplace_back(effect_.techniques[i], effect_.parameters);
