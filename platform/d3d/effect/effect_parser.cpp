@@ -198,7 +198,7 @@ private:
         if (sameIgnoringCase(target.text, "VertexShader") || sameIgnoringCase(target.text, "PixelShader")) {
             const Token stage = expectName("a stage name");
             auto& slot = sameIgnoringCase(target.text, "VertexShader") ? pass.vertexStage : pass.pixelStage;
-            slot = StageReference{std::string(stage.text), stage.where};
+            slot = StageReference{stage.text, stage.where};
             return;
         }
         const std::optional<RenderStateName> state = findRenderState(target.text);
