@@ -1,6 +1,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "gfx/effect_requirements.h"
 #include "gfx/graphics.h"
 #include "gfx/quad_geometry.h"
 
@@ -51,7 +52,8 @@ void Graphics::createResources() {
             throw std::runtime_error(message);
         }
         if (errors != nullptr) errors->Release();
-        effects[file.name] = effectSlot;
+        effects[file.name] = effectSlot;  // released with the others should the check below fail
+        requireSceneEffect(*effectSlot, file.path, file.name);
     }
 
     buildQuadGeometry();

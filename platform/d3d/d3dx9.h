@@ -44,8 +44,39 @@ struct ID3DXLine : IUnknown {
 
 HRESULT D3DXCreateLine(IDirect3DDevice9* device, ID3DXLine** line);
 
-// Effects. Handles are parameter or technique names.
+// Effects. A handle is a parameter's or technique's name; the handles that
+// GetParameterByName and GetTechniqueByName return are names too, valid
+// while the effect lives.
 using D3DXHANDLE = const char*;
+
+enum D3DXPARAMETER_CLASS {
+    D3DXPC_SCALAR = 0,
+    D3DXPC_VECTOR = 1,
+    D3DXPC_MATRIX_ROWS = 2,
+    D3DXPC_MATRIX_COLUMNS = 3,
+};
+
+enum D3DXPARAMETER_TYPE {
+    D3DXPT_VOID = 0,
+    D3DXPT_BOOL = 1,
+    D3DXPT_INT = 2,
+    D3DXPT_FLOAT = 3,
+};
+
+// The part of a parameter's description that this layer fills.
+struct D3DXPARAMETER_DESC {
+    LPCSTR Name;
+    D3DXPARAMETER_CLASS Class;
+    D3DXPARAMETER_TYPE Type;
+    UINT Rows;
+    UINT Columns;
+    UINT Bytes;
+};
+
+struct D3DXTECHNIQUE_DESC {
+    LPCSTR Name;
+    UINT Passes;
+};
 
 inline constexpr DWORD D3DXFX_DONOTSAVESTATE = 0x00000001;
 inline constexpr DWORD D3DXFX_DONOTSAVESHADERSTATE = 0x00000002;
@@ -62,6 +93,13 @@ struct ID3DXEffect : IUnknown {
     virtual HRESULT GetDevice(IDirect3DDevice9** device) = 0;
     virtual HRESULT SetTechnique(D3DXHANDLE technique) = 0;
     virtual D3DXHANDLE GetCurrentTechnique() = 0;
+
+    // Null when the effect has no such technique or parameter. Parameters
+    // have no parent here: parent must be null.
+    virtual D3DXHANDLE GetTechniqueByName(LPCSTR name) = 0;
+    virtual HRESULT GetTechniqueDesc(D3DXHANDLE technique, D3DXTECHNIQUE_DESC* desc) = 0;
+    virtual D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) = 0;
+    virtual HRESULT GetParameterDesc(D3DXHANDLE parameter, D3DXPARAMETER_DESC* desc) = 0;
 
     // Each fails with D3DERR_INVALIDCALL, changing nothing, when the effect
     // declares no such parameter or its type or size differs.

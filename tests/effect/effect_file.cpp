@@ -5,6 +5,15 @@
 
 #include <unistd.h>
 
+TemporaryFolder::TemporaryFolder() {
+    static int made = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("velmora-effect-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    std::filesystem::create_directories(path_);
+}
+
+TemporaryFolder::~TemporaryFolder() { std::filesystem::remove_all(path_); }
+
 LoadResult loadEffectFile(const std::string& path, IDirect3DDevice9* device) {
     LoadResult out{S_OK, nullptr, {}};
     ID3DXBuffer* errors = nullptr;
@@ -18,15 +27,11 @@ LoadResult loadEffectFile(const std::string& path, IDirect3DDevice9* device) {
 }
 
 LoadResult loadEffectText(const std::string& name, const std::string& text, IDirect3DDevice9* device) {
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("velmora-effect-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const fs::path file = folder / (name + ".fx");
+    const TemporaryFolder folder;
+    const std::filesystem::path file = folder.path() / (name + ".fx");
     std::ofstream(file, std::ios::binary) << text;
     LoadResult out = loadEffectFile(file.string(), device);
-    fs::remove(file);
-    fs::remove(folder);
-    const std::string prefix = (folder / "").string();
+    const std::string prefix = (folder.path() / "").string();
     if (out.errors.starts_with(prefix)) out.errors.erase(0, prefix.size());
     return out;
 }

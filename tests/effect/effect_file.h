@@ -3,6 +3,7 @@
 // Effect text written to a temporary file and loaded from there, as the
 // program loads its effect files.
 
+#include <filesystem>
 #include <string>
 
 #include "platform/d3d/d3dx9.h"
@@ -11,6 +12,19 @@ struct LoadResult {
     HRESULT result;
     ID3DXEffect* effect;  // the caller releases it
     std::string errors;   // the error buffer's text, empty when none
+};
+
+// A fresh folder under the temporary directory, removed with what it holds.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
 };
 
 // The file is named "<name>.fx" in a fresh temporary folder; the error

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "effect_file.h"
@@ -121,6 +127,82 @@ TEST(LoadErrors, FailureWithoutAnErrorBufferStillFails) {
     EXPECT_TRUE(FAILED(D3DXCreateEffectFromFileA(&device, "no/such/file.fx", nullptr, nullptr,
                                                  D3DXFX_NOT_CLONEABLE, nullptr, &effect, nullptr)));
     EXPECT_EQ(effect, nullptr);
+}
+
+// What stands in place of the file. None of these may block or be read
+// without end: each is refused before a byte is read.
+struct NotAnEffectFile {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+};
+
+const NotAnEffectFile kNotEffectFiles[] = {
+    {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+     "not a regular file: a directory"},
+    {"empty file", [](const std::filesystem::path& p) { std::ofstream{p}; }, "the file is empty"},
+    {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+     "not a regular file: a FIFO"},
+    {"symlink to dev zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+     "not a regular file: a character device"},
+    {"one byte over the limit",
+     [](const std::filesystem::path& p) { std::ofstream(p) << std::string(1024 * 1024 + 1, '{'); },
+     "file too large: more than 1048576 bytes"},
+};
+
+class NotAnEffectFileTest : public ::testing::TestWithParam<NotAnEffectFile> {};
+
+TEST_P(NotAnEffectFileTest, IsRefusedWithTheReason) {
+    const TemporaryFolder folder;
+    const std::filesystem::path path = folder.path() / "Sprite.fx";
+    GetParam().make(path);
+    FakeDevice device;
+    const LoadResult load = loadEffectFile(path.string(), &device);
+    EXPECT_EQ(load.result, E_FAIL);
+    EXPECT_EQ(load.effect, nullptr);
+    EXPECT_EQ(load.errors, path.string() + "(1,1): error: " + GetParam().reason);
+    EXPECT_EQ(device.references, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAnEffectFileTest, ::testing::ValuesIn(kNotEffectFiles),
+                         [](const ::testing::TestParamInfo<NotAnEffectFile>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             }
+                             return name;
+                         });
+
+TEST(LoadErrors, FileOfExactlyTheLimitLoads) {
+    const std::string good = "float a;\ntechnique T { pass P { } }\n";
+    FakeDevice device;
+    const LoadResult load = loadEffectText("limit", good + std::string(1024 * 1024 - good.size(), ' '), &device);
+    ASSERT_EQ(load.result, S_OK) << load.errors;
+    load.effect->Release();
+}
+
+// A token is quoted up to 64 characters; a longer one is cut with "...".
+TEST(LoadErrors, LongTokensAreCutInTheMessage) {
+    const std::string a64(64, 'A');
+    struct Case {
+        std::string text;
+        std::string message;
+    } const cases[] = {
+        {"float4 a;\n" + a64, "bad.fx(2,1): error: expected a parameter type or 'technique', found '" + a64 + "'"},
+        {"float4 a;\n" + a64 + "B", "bad.fx(2,1): error: expected a parameter type or 'technique', found '" + a64 +
+                                        "...'"},
+        {"float4 a;\n" + std::string(1000000, 'A'),
+         "bad.fx(2,1): error: expected a parameter type or 'technique', found '" + a64 + "...'"},
+        {"float " + a64 + "x;\nfloat " + a64 + "x;\n",
+         "bad.fx(2,7): error: parameter '" + a64 + "...' is already declared"},
+        {"float Scale = 1" + std::string(100, '0') + "x;\n", "bad.fx(1,15): error: malformed number '1" +
+                                                                  std::string(63, '0') + "...'"},
+    };
+    FakeDevice device;
+    for (const Case& c : cases) {
+        const LoadResult load = loadEffectText("bad", c.text, &device);
+        EXPECT_EQ(load.errors, c.message);
+    }
 }
 
 }  // namespace

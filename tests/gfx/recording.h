@@ -92,6 +92,10 @@ public:
     HRESULT GetDevice(IDirect3DDevice9** d) override { return real_->GetDevice(d); }
     HRESULT SetTechnique(D3DXHANDLE t) override;
     D3DXHANDLE GetCurrentTechnique() override { return real_->GetCurrentTechnique(); }
+    D3DXHANDLE GetTechniqueByName(LPCSTR n) override { return real_->GetTechniqueByName(n); }
+    HRESULT GetTechniqueDesc(D3DXHANDLE t, D3DXTECHNIQUE_DESC* d) override { return real_->GetTechniqueDesc(t, d); }
+    D3DXHANDLE GetParameterByName(D3DXHANDLE p, LPCSTR n) override { return real_->GetParameterByName(p, n); }
+    HRESULT GetParameterDesc(D3DXHANDLE p, D3DXPARAMETER_DESC* d) override { return real_->GetParameterDesc(p, d); }
     HRESULT SetValue(D3DXHANDLE p, const void* data, UINT bytes) override;
     HRESULT GetValue(D3DXHANDLE p, void* data, UINT bytes) override { return real_->GetValue(p, data, bytes); }
     HRESULT SetMatrix(D3DXHANDLE p, const D3DXMATRIX* m) override;

@@ -1,31 +1,12 @@
 // D3DXCreateEffectFromFileA: read, parse and link an effect file into an
 // effect on the given device.
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "platform/d3d/d3dx9.h"
+#include "platform/d3d/effect/effect_file_reader.h"
 #include "platform/d3d/effect/effect_linker.h"
 #include "platform/d3d/effect/effect_parser.h"
 #include "platform/d3d/effect/effect_runtime.h"
 #include "platform/d3d/effect/text_buffer.h"
-
-namespace {
-
-std::string readFile(const char* fileName) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) {
-        throw d3d::fx::EffectError({1, 1}, std::string("cannot open the file: ") + std::strerror(errno));
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) throw d3d::fx::EffectError({1, 1}, "cannot read the file");
-    return text.str();
-}
-
-}  // namespace
 
 HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR fileName, const D3DXMACRO*, ID3DXInclude*,
                                   DWORD, ID3DXEffectPool*, ID3DXEffect** effect, ID3DXBuffer** errors) {
@@ -37,7 +18,7 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR fileName, con
     if (device == nullptr || fileName == nullptr) return D3DERR_INVALIDCALL;
 
     try {
-        d3d::fx::LinkedEffect linked = d3d::fx::linkEffect(d3d::fx::parseEffect(readFile(fileName)));
+        d3d::fx::LinkedEffect linked = d3d::fx::linkEffect(d3d::fx::parseEffect(d3d::fx::readEffectFile(fileName)));
         *effect = new d3d::fx::EffectRuntime(device, std::move(linked));
         return S_OK;
     } catch (const d3d::fx::EffectError& error) {

@@ -3,7 +3,9 @@
 // The device state a technique's passes change, saved when an effect
 // begins and put back when it ends: the render states its passes set, the
 // stages they select and the constant registers those stages read. What
-// the passes do not touch is neither saved nor restored.
+// the passes do not touch is neither saved nor restored. Which states and
+// registers those are is worked out once, when the effect is made, so that
+// saving and restoring allocate nothing.
 
 #include <array>
 #include <vector>
@@ -15,29 +17,33 @@ namespace d3d::fx {
 
 class DeviceStateSnapshot {
 public:
-    DeviceStateSnapshot() = default;  // saves nothing
+    DeviceStateSnapshot(const LinkedTechnique& technique, const std::vector<ParameterDeclaration>& parameters);
 
     // flags: D3DXFX_DONOTSAVESTATE saves nothing; D3DXFX_DONOTSAVESHADERSTATE
     // leaves out the stages and their constants.
-    static DeviceStateSnapshot capture(IDirect3DDevice9& device, const LinkedTechnique& technique,
-                                       const std::vector<ParameterDeclaration>& parameters, DWORD flags);
+    void capture(IDirect3DDevice9& device, DWORD flags);
 
-    // The first failure of the device, or S_OK.
-    HRESULT restore(IDirect3DDevice9& device) const;
+    // Puts back what capture saved and forgets it. The first failure of the
+    // device, or S_OK.
+    HRESULT restore(IDirect3DDevice9& device);
 
 private:
     struct SavedRegister {
         StageKind stage;
         UINT index;
         std::array<float, 4> value;
+        bool saved;
     };
 
-    std::vector<StateAssignment> renderStates_;
+    std::vector<StateAssignment> renderStates_;  // each state once, in the order the passes set them
+    bool renderStatesSaved_ = false;
+    bool setsVertexStage_ = false;
+    bool setsPixelStage_ = false;
     bool vertexStageSaved_ = false;
     const VertexStage* vertexStage_ = nullptr;
     bool pixelStageSaved_ = false;
     const PixelStage* pixelStage_ = nullptr;
-    std::vector<SavedRegister> registers_;
+    std::vector<SavedRegister> registers_;       // each register once
 };
 
 }  // namespace d3d::fx

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace d3d::fx {
 
@@ -21,6 +22,11 @@ public:
 private:
     SourceLocation where_;
 };
+
+// The text in single quotes, cut to its first kQuotedLength characters and
+// "..." when longer: a message stays one short line whatever the file holds.
+inline constexpr std::size_t kQuotedLength = 64;
+std::string quote(std::string_view text);
 
 // "<file>(<line>,<col>): error: <what>"
 std::string formatEffectError(const std::string& fileName, const EffectError& error);

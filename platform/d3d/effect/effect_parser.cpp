@@ -1,8 +1,8 @@
 #include "platform/d3d/effect/effect_parser.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/d3d/effect/case_insensitive.h"
 #include "platform/d3d/effect/effect_lexer.h"
@@ -17,12 +17,15 @@ std::optional<ValueType> typeOf(const Token& token) {
 }
 
 std::string quoted(const Token& token) {
-    return token.kind == TokenKind::End ? token.text : "'" + token.text + "'";
+    return token.kind == TokenKind::End ? std::string(token.text) : quote(token.text);
 }
+
+// Names seen so far, for duplicate checks that stay linear in the file.
+using NameSet = std::unordered_set<std::string_view>;
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : tokens_(tokenize(text)) {}
+    explicit Parser(std::string_view text) : lexer_(text), current_(lexer_.next()) {}
 
     EffectSource run() {
         while (current().kind != TokenKind::End) {
@@ -38,8 +41,12 @@ public:
     }
 
 private:
-    const Token& current() const { return tokens_[pos_]; }
-    const Token& take() { return tokens_[current().kind == TokenKind::End ? pos_ : pos_++]; }
+    const Token& current() const { return current_; }
+    Token take() {
+        const Token taken = current_;
+        if (taken.kind != TokenKind::End) current_ = lexer_.next();
+        return taken;
+    }
 
     [[noreturn]] void fail(const std::string& what) const { throw EffectError(current().where, what); }
 
@@ -50,7 +57,7 @@ private:
         take();
     }
 
-    const Token& expectName(const std::string& what) {
+    Token expectName(const std::string& what) {
         if (current().kind != TokenKind::Name) fail("expected " + what + ", found " + quoted(current()));
         return take();
     }
@@ -58,10 +65,10 @@ private:
     void parseDeclaration() {
         ParameterDeclaration parameter;
         parameter.type = *typeOf(take());
-        const Token& name = expectName("a parameter name");
-        const bool duplicate = std::ranges::any_of(
-            source_.parameters, [&](const ParameterDeclaration& p) { return p.name == name.text; });
-        if (duplicate) throw EffectError(name.where, "parameter '" + name.text + "' is already declared");
+        const Token name = expectName("a parameter name");
+        if (!parameterNames_.insert(name.text).second) {
+            throw EffectError(name.where, "parameter " + quote(name.text) + " is already declared");
+        }
         parameter.name = name.text;
         parameter.where = name.where;
         if (atSymbol(':')) {
@@ -101,7 +108,7 @@ private:
         }
         expectSymbol('}');
         if (count != wanted) {
-            throw EffectError(open, "'" + parameter.name + "' is a " + typeName(parameter.type) + " and takes " +
+            throw EffectError(open, quote(parameter.name) + " is a " + typeName(parameter.type) + " and takes " +
                                         std::to_string(wanted) + " values, found " + std::to_string(count));
         }
     }
@@ -123,8 +130,7 @@ private:
 
     // A whole number for a render state: decimal or 0x hex.
     DWORD parseStateNumber(std::string_view stateName) {
-        const Token& token = current();
-        std::string_view text = token.text;
+        std::string_view text = current().text;
         int base = 10;
         if (text.starts_with("0x") || text.starts_with("0X")) {
             text.remove_prefix(2);
@@ -133,7 +139,7 @@ private:
         DWORD value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
         if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-            fail("expected a whole number for " + std::string(stateName) + ", found " + quoted(token));
+            fail("expected a whole number for " + std::string(stateName) + ", found " + quoted(current()));
         }
         take();
         return value;
@@ -141,46 +147,47 @@ private:
 
     void parseTechnique() {
         take();
-        const Token& name = expectName("a technique name");
-        const bool duplicate = std::ranges::any_of(
-            source_.techniques, [&](const TechniqueSource& t) { return t.name == name.text; });
-        if (duplicate) throw EffectError(name.where, "technique '" + name.text + "' is already defined");
-        TechniqueSource technique{name.text, {}};
+        const Token name = expectName("a technique name");
+        if (!techniqueNames_.insert(name.text).second) {
+            throw EffectError(name.where, "technique " + quote(name.text) + " is already defined");
+        }
+        TechniqueSource technique{std::string(name.text), {}};
+        NameSet passNames;
         expectSymbol('{');
         while (!atSymbol('}')) {
             if (current().kind != TokenKind::Name || current().text != "pass") {
                 fail("expected 'pass' or '}', found " + quoted(current()));
             }
-            parsePass(technique);
+            parsePass(technique, passNames);
         }
         take();
         source_.techniques.push_back(std::move(technique));
     }
 
-    void parsePass(TechniqueSource& technique) {
+    void parsePass(TechniqueSource& technique, NameSet& passNames) {
         take();
         PassSource pass;
         if (current().kind == TokenKind::Name) {
-            const Token& name = take();
-            const bool duplicate = std::ranges::any_of(
-                technique.passes, [&](const PassSource& p) { return p.name == name.text; });
-            if (duplicate) {
-                throw EffectError(name.where, "pass '" + name.text + "' is already defined in technique '" +
-                                                  technique.name + "'");
+            const Token name = take();
+            if (!passNames.insert(name.text).second) {
+                throw EffectError(name.where, "pass " + quote(name.text) + " is already defined in technique " +
+                                                  quote(technique.name));
             }
             pass.name = name.text;
         }
         expectSymbol('{');
-        std::vector<std::string> assigned;
+        // Every target is a known state or stage, so this list stays short.
+        std::vector<std::string_view> assigned;
         while (!atSymbol('}')) {
-            const Token& target = expectName("a pass state or '}'");
-            const bool twice = std::ranges::any_of(assigned, [&](const std::string& s) {
-                return sameIgnoringCase(s, target.text);
-            });
-            if (twice) throw EffectError(target.where, "'" + target.text + "' is set twice in this pass");
-            assigned.push_back(target.text);
+            const Token target = expectName("a pass state or '}'");
+            for (std::string_view earlier : assigned) {
+                if (sameIgnoringCase(earlier, target.text)) {
+                    throw EffectError(target.where, quote(target.text) + " is set twice in this pass");
+                }
+            }
             expectSymbol('=');
             parseAssignment(target, pass);
+            assigned.push_back(target.text);
             expectSymbol(';');
         }
         take();
@@ -189,29 +196,31 @@ private:
 
     void parseAssignment(const Token& target, PassSource& pass) {
         if (sameIgnoringCase(target.text, "VertexShader") || sameIgnoringCase(target.text, "PixelShader")) {
-            const Token& stage = expectName("a stage name");
+            const Token stage = expectName("a stage name");
             auto& slot = sameIgnoringCase(target.text, "VertexShader") ? pass.vertexStage : pass.pixelStage;
             slot = StageReference{stage.text, stage.where};
             return;
         }
         const std::optional<RenderStateName> state = findRenderState(target.text);
-        if (!state) throw EffectError(target.where, "unknown render state '" + target.text + "'");
+        if (!state) throw EffectError(target.where, "unknown render state " + quote(target.text));
         if (current().kind == TokenKind::Number) {
             pass.states.push_back({state->state, parseStateNumber(state->name)});
             return;
         }
-        const Token& valueName = expectName("a value for " + std::string(state->name));
+        const Token valueName = expectName("a value for " + std::string(state->name));
         const std::optional<DWORD> value = findRenderStateValue(state->state, valueName.text);
         if (!value) {
             throw EffectError(valueName.where,
-                              "unknown value '" + valueName.text + "' for " + std::string(state->name));
+                              "unknown value " + quote(valueName.text) + " for " + std::string(state->name));
         }
         pass.states.push_back({state->state, *value});
     }
 
-    std::vector<Token> tokens_;
-    std::size_t pos_ = 0;
+    Lexer lexer_;
+    Token current_;
     EffectSource source_;
+    NameSet parameterNames_;
+    NameSet techniqueNames_;
 };
 
 }  // namespace

@@ -23,7 +23,8 @@
 
 namespace d3d::fx {
 
-// Throws EffectError at the first fault.
+// Throws EffectError at the first fault. Stage and pass names in the result
+// are views into text.
 EffectSource parseEffect(std::string_view text);
 
 }  // namespace d3d::fx

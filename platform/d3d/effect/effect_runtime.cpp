@@ -10,8 +10,19 @@ namespace d3d::fx {
 EffectRuntime::EffectRuntime(IDirect3DDevice9* device, LinkedEffect effect)
     : device_(device), effect_(std::move(effect)) {
     device_->AddRef();
-    for (const ParameterDeclaration& parameter : effect_.parameters) values_.push_back(parameter.initial);
-    changed_.assign(values_.size(), false);
+    values_.reserve(effect_.parameters.size());
+    parameterIndex_.reserve(effect_.parameters.size());
+    for (std::size_t i = 0; i < effect_.parameters.size(); ++i) {
+        values_.push_back(effect_.parameters[i].initial);
+        parameterIndex_.emplace(effect_.parameters[i].name, i);
+    }
+    setDuring_.assign(values_.size(), 0);
+    snapshots_.reserve(effect_.techniques.size());
+    techniqueIndex_.reserve(effect_.techniques.size());
+    for (std::size_t i = 0; i < effect_.techniques.size(); ++i) {
+        techniqueIndex_.emplace(effect_.techniques[i].name, i);
+        snapshots_.emplace_back(effect_.techniques[i], effect_.parameters);
+    }
     if (!effect_.techniques.empty()) technique_ = &effect_.techniques.front();
 }
 
@@ -34,26 +45,66 @@ HRESULT EffectRuntime::GetDevice(IDirect3DDevice9** device) {
 
 HRESULT EffectRuntime::SetTechnique(D3DXHANDLE technique) {
     // The pass count that Begin handed out must hold until End.
-    if (technique == nullptr || phase_ != Phase::Idle) return D3DERR_INVALIDCALL;
-    for (const LinkedTechnique& candidate : effect_.techniques) {
-        if (candidate.name == technique) {
-            technique_ = &candidate;
-            return S_OK;
-        }
-    }
-    return D3DERR_INVALIDCALL;
+    if (phase_ != Phase::Idle) return D3DERR_INVALIDCALL;
+    const int index = findTechnique(technique);
+    if (index < 0) return D3DERR_INVALIDCALL;
+    technique_ = &effect_.techniques[static_cast<std::size_t>(index)];
+    return S_OK;
 }
 
 D3DXHANDLE EffectRuntime::GetCurrentTechnique() {
     return technique_ != nullptr ? technique_->name.c_str() : nullptr;
 }
 
+D3DXHANDLE EffectRuntime::GetTechniqueByName(LPCSTR name) {
+    const int index = findTechnique(name);
+    return index < 0 ? nullptr : effect_.techniques[static_cast<std::size_t>(index)].name.c_str();
+}
+
+HRESULT EffectRuntime::GetTechniqueDesc(D3DXHANDLE technique, D3DXTECHNIQUE_DESC* desc) {
+    const int index = findTechnique(technique);
+    if (index < 0 || desc == nullptr) return D3DERR_INVALIDCALL;
+    const LinkedTechnique& found = effect_.techniques[static_cast<std::size_t>(index)];
+    *desc = {found.name.c_str(), static_cast<UINT>(found.passes.size())};
+    return S_OK;
+}
+
+D3DXHANDLE EffectRuntime::GetParameterByName(D3DXHANDLE parent, LPCSTR name) {
+    // Parameters are never structures here, so none has members.
+    if (parent != nullptr) return nullptr;
+    const int index = findParameter(name);
+    return index < 0 ? nullptr : effect_.parameters[static_cast<std::size_t>(index)].name.c_str();
+}
+
+HRESULT EffectRuntime::GetParameterDesc(D3DXHANDLE parameter, D3DXPARAMETER_DESC* desc) {
+    const int index = findParameter(parameter);
+    if (index < 0 || desc == nullptr) return D3DERR_INVALIDCALL;
+    const ParameterDeclaration& found = effect_.parameters[static_cast<std::size_t>(index)];
+    const UINT floats = static_cast<UINT>(floatCount(found.type));
+    if (found.type == ValueType::Float4x4) {
+        // Values are kept row-major, as SetMatrix hands them over.
+        *desc = {found.name.c_str(), D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4, 4, floats * 4};
+    } else {
+        *desc = {found.name.c_str(), floats == 1 ? D3DXPC_SCALAR : D3DXPC_VECTOR,
+                 found.type == ValueType::Bool ? D3DXPT_BOOL : D3DXPT_FLOAT, 1, floats, floats * 4};
+    }
+    return S_OK;
+}
+
 int EffectRuntime::findParameter(D3DXHANDLE name) const {
     if (name == nullptr) return -1;
-    for (std::size_t i = 0; i < effect_.parameters.size(); ++i) {
-        if (effect_.parameters[i].name == name) return static_cast<int>(i);
-    }
-    return -1;
+    const auto found = parameterIndex_.find(name);
+    return found == parameterIndex_.end() ? -1 : static_cast<int>(found->second);
+}
+
+int EffectRuntime::findTechnique(D3DXHANDLE name) const {
+    if (name == nullptr) return -1;
+    const auto found = techniqueIndex_.find(name);
+    return found == techniqueIndex_.end() ? -1 : static_cast<int>(found->second);
+}
+
+DeviceStateSnapshot& EffectRuntime::snapshotOfTechnique() {
+    return snapshots_[static_cast<std::size_t>(technique_ - effect_.techniques.data())];
 }
 
 HRESULT EffectRuntime::store(D3DXHANDLE name, ValueType type, const float* values) {
@@ -61,7 +112,7 @@ HRESULT EffectRuntime::store(D3DXHANDLE name, ValueType type, const float* value
     if (index < 0 || effect_.parameters[static_cast<std::size_t>(index)].type != type) return D3DERR_INVALIDCALL;
     const auto i = static_cast<std::size_t>(index);
     std::copy_n(values, floatCount(type), values_[i].begin());
-    changed_[i] = true;
+    setDuring_[i] = uploads_;
     return S_OK;
 }
 
@@ -117,7 +168,7 @@ HRESULT EffectRuntime::SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector
 
 HRESULT EffectRuntime::Begin(UINT* passes, DWORD flags) {
     if (phase_ != Phase::Idle || technique_ == nullptr) return D3DERR_INVALIDCALL;
-    saved_ = DeviceStateSnapshot::capture(*device_, *technique_, effect_.parameters, flags);
+    snapshotOfTechnique().capture(*device_, flags);
     if (passes != nullptr) *passes = static_cast<UINT>(technique_->passes.size());
     phase_ = Phase::Begun;
     return S_OK;
@@ -152,15 +203,13 @@ HRESULT EffectRuntime::EndPass() {
 HRESULT EffectRuntime::End() {
     if (phase_ != Phase::Begun) return D3DERR_INVALIDCALL;
     phase_ = Phase::Idle;
-    const HRESULT result = saved_.restore(*device_);
-    saved_ = DeviceStateSnapshot();
-    return result;
+    return snapshotOfTechnique().restore(*device_);
 }
 
 HRESULT EffectRuntime::upload(const LinkedPass& pass, bool changedOnly) {
     FirstFailure result;
     for (const RegisterUpload& target : pass.uploads) {
-        if (changedOnly && !changed_[target.parameter]) continue;
+        if (changedOnly && setDuring_[target.parameter] != uploads_) continue;
         const ValueType type = effect_.parameters[target.parameter].type;
         const UINT count = registerCount(type);
         // Scalars sit in x of their register, the rest left zero.
@@ -170,7 +219,7 @@ HRESULT EffectRuntime::upload(const LinkedPass& pass, bool changedOnly) {
                        ? device_->SetVertexShaderConstantF(target.firstRegister, registers, count)
                        : device_->SetPixelShaderConstantF(target.firstRegister, registers, count));
     }
-    changed_.assign(changed_.size(), false);
+    ++uploads_;
     return result.result();
 }
 

@@ -4,7 +4,13 @@
 // values, the current technique, and the Begin/BeginPass/EndPass/End
 // sequence that sets the device up for each pass. It talks to the device
 // only through IDirect3DDevice9 and holds one reference on it while alive.
+// Names are found through hash maps made once, so a call by name costs the
+// same however many declarations the file has, and no call from
+// SetTechnique to End allocates.
 
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/d3d/d3dx9.h"
@@ -24,6 +30,10 @@ public:
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     HRESULT SetTechnique(D3DXHANDLE technique) override;
     D3DXHANDLE GetCurrentTechnique() override;
+    D3DXHANDLE GetTechniqueByName(LPCSTR name) override;
+    HRESULT GetTechniqueDesc(D3DXHANDLE technique, D3DXTECHNIQUE_DESC* desc) override;
+    D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override;
+    HRESULT GetParameterDesc(D3DXHANDLE parameter, D3DXPARAMETER_DESC* desc) override;
 
     HRESULT SetValue(D3DXHANDLE parameter, const void* data, UINT bytes) override;
     HRESULT GetValue(D3DXHANDLE parameter, void* data, UINT bytes) override;
@@ -43,23 +53,34 @@ private:
 
     enum class Phase { Idle, Begun, InPass };
 
-    // Index of the parameter, or -1 for a null handle or an unknown name.
+    using NameIndex = std::unordered_map<std::string_view, std::size_t>;
+
+    // Index of the parameter or technique, or -1 for a null handle or an
+    // unknown name.
     int findParameter(D3DXHANDLE name) const;
+    int findTechnique(D3DXHANDLE name) const;
     // Stores floats into a parameter of the expected type.
     HRESULT store(D3DXHANDLE name, ValueType type, const float* values);
     // Copies the pass's parameters into its stages' registers: all of them,
     // or only those changed since the last upload.
     HRESULT upload(const LinkedPass& pass, bool changedOnly);
+    DeviceStateSnapshot& snapshotOfTechnique();
 
     ULONG references_ = 1;
     IDirect3DDevice9* device_;
     LinkedEffect effect_;
+    NameIndex parameterIndex_;  // views of the names in effect_
+    NameIndex techniqueIndex_;
     std::vector<ParameterValue> values_;
-    std::vector<bool> changed_;
+    // A parameter changed since the last upload when its stamp equals
+    // uploads_: an upload forgets every change by counting up, not by
+    // visiting each parameter.
+    std::vector<std::uint64_t> setDuring_;
+    std::uint64_t uploads_ = 1;
     const LinkedTechnique* technique_ = nullptr;
     Phase phase_ = Phase::Idle;
     const LinkedPass* pass_ = nullptr;
-    DeviceStateSnapshot saved_;
+    std::vector<DeviceStateSnapshot> snapshots_;  // one per technique, in the same order
 };
 
 }  // namespace d3d::fx

@@ -31,8 +31,10 @@ struct ParameterDeclaration {
     SourceLocation where;
 };
 
+// Names that only the linker reads are views into the file's text, which
+// outlives both parsing and linking; what the effect keeps is copied.
 struct StageReference {
-    std::string name;
+    std::string_view name;
     SourceLocation where;
 };
 
@@ -42,7 +44,7 @@ struct StateAssignment {
 };
 
 struct PassSource {
-    std::string name;  // may be empty
+    std::string_view name;  // may be empty
     std::optional<StageReference> vertexStage;
     std::optional<StageReference> pixelStage;
     std::vector<StateAssignment> states;  // in file order

@@ -1,0 +1,13 @@
+#pragma once
+
+// What the scene needs of the effects it loads: the technique it selects
+// every frame, with at least one pass, and every parameter it sets on that
+// effect, of the type and size it sets. Checked right after each effect is
+// made, so that a file lacking one ends start-up instead of drawing nothing.
+
+#include "platform/d3d/d3dx9.h"
+
+// registeredName is the effect's name in Graphics::effects: "Sprite", with
+// which particles are drawn, needs more than "Clay". Throws
+// std::runtime_error "effect <path>: <what is missing>".
+void requireSceneEffect(ID3DXEffect& effect, const char* path, const char* registeredName);
