@@ -5,10 +5,11 @@
 # loop's caption must appear (so the effect files were found), and Escape must
 # end the program with status 0.
 #
-#     installed_launcher_test.sh BUILD_DIR
+#     installed_launcher_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 
-build_dir=$1
+cmake=$1
+build_dir=$2
 work=$(mktemp -d)
 xvfb_pid=
 program_pid=
@@ -32,7 +33,7 @@ fail() {
 }
 
 prefix="$work/pre fix'd"
-cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build_dir" --prefix "$prefix" >/dev/null
 
 for file in bin/velmora libexec/velmora/velmora; do
     [ -x "$prefix/$file" ] || fail "$file is not an installed program"

@@ -2,11 +2,12 @@
 # Builds the Debian package with CPack into a temporary folder, checks its
 # name, its dependencies and its files, and runs lintian: any error fails.
 #
-#     package_test.sh BUILD_DIR VERSION
+#     package_test.sh CPACK BUILD_DIR VERSION
 set -euo pipefail
 
-build_dir=$1
-version=$2
+cpack=$1
+build_dir=$2
+version=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -15,7 +16,7 @@ fail() {
     exit 1
 }
 
-cpack --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
     fail "cpack failed: $(cat "$work/cpack.log")"
 deb="$work/velmora_${version}_amd64.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
