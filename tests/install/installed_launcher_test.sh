@@ -77,7 +77,7 @@ for _ in $(seq 200); do
     sleep 0.1
 done
 [ -n "$window" ] || fail "no window with a frame-rate caption"
-xdotool windowfocus --sync "$window" key Escape
+timeout 10 xdotool windowfocus --sync "$window" key Escape || fail "cannot send Escape to the window"
 
 for _ in $(seq 100); do
     kill -0 "$program_pid" 2>/dev/null || break
@@ -89,8 +89,14 @@ wait "$program_pid" || status=$?
 program_pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/velmora.log")"
 
+# Another server may take the freed number at once: only a lock naming our
+# server, or our socket itself, is left behind.
+server=$xvfb_pid
+lock="/tmp/.X${display#:}-lock"
+socket="/tmp/.X11-unix/X${display#:}"
+socket_inode=$(stat -c %i "$socket")
 stop "$xvfb_pid"
 xvfb_pid=
-[ ! -e "/tmp/.X${display#:}-lock" ] || fail "Xvfb left its lock file behind"
-[ ! -e "/tmp/.X11-unix/X${display#:}" ] || fail "Xvfb left its socket behind"
+[ ! -e "$lock" ] || [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" != "$server" ] || fail "Xvfb left its lock file behind"
+[ ! -e "$socket" ] || [ "$(stat -c %i "$socket")" != "$socket_inode" ] || fail "Xvfb left its socket behind"
 echo "installed launcher started the program from another folder and Escape ended it"
