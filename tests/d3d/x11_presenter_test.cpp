@@ -46,10 +46,13 @@ public:
             _exit(127);
         }
         close(fds[1]);
-        char number[16] = {};
-        const ssize_t got = pid_ > 0 ? read(fds[0], number, sizeof number - 1) : -1;
+        // Up to the newline: the server ends if it cannot write all of it.
+        std::string number;
+        char c = 0;
+        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
-        if (got > 0) display_ = XOpenDisplay((":" + std::to_string(std::stoi(number))).c_str());
+        if (number.empty()) return;
+        display_ = XOpenDisplay((":" + number).c_str());
     }
     ~Server() {
         if (display_ != nullptr) XCloseDisplay(display_);
