@@ -115,6 +115,7 @@ class PutsFrames : public testing::TestWithParam<Case> {};
 TEST_P(PutsFrames, WindowShowsEachFrameExactly) {
     const Case& c = GetParam();
     Server server("24", c.isolateIpc);
+    if (server.display() == nullptr && c.isolateIpc) GTEST_SKIP() << "unshare --ipc is not permitted here";
     ASSERT_NE(server.display(), nullptr);
     const Window window = server.mappedWindow();
     auto presenter = X11Presenter::create(server.display(), window, kWidth, kHeight, c.allowSharedMemory);
