@@ -45,11 +45,10 @@ HRESULT readConstants(const Float4* registers, UINT start, float* to, UINT count
 Device::Device(IDirect3D9* owner, const SwapChainSetup& setup)
     : owner_(owner),
       setup_(setup),
-      backBuffer_(setup.width, setup.height, setup.format),
+      presenter_(static_cast<int>(setup.width), static_cast<int>(setup.height)),
+      backBuffer_(setup.width, setup.height, setup.format, presenter_.pixels()),
       renderStates_(setup.depthBuffer),
-      retrace_(monotonicNanoseconds()),
-      presenter_(backBuffer_.pixels.data(), static_cast<int>(setup.width), static_cast<int>(setup.height),
-                 backBuffer_.pitch()) {
+      retrace_(monotonicNanoseconds()) {
     if (setup.depthBuffer) depthBuffer_.emplace(setup.width, setup.height, D3DFMT_D16);
     owner_->AddRef();
 }

@@ -92,12 +92,12 @@ private:
 
     IDirect3D9* owner_;
     SwapChainSetup setup_;
+    WindowPresenter presenter_;  // before the back buffer, which lives in its memory
     ColorPlane backBuffer_;
     std::optional<DepthPlane> depthBuffer_;
     RenderStates renderStates_;
     SamplerStates samplerStates_;
     RetraceClock retrace_;
-    WindowPresenter presenter_;
     bool inScene_ = false;
 
     VertexDeclaration* declaration_ = nullptr;  // bound, not referenced

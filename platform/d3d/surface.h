@@ -4,6 +4,7 @@
 // depth buffer) and the surface objects through which they are read.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/d3d/d3d9.h"
@@ -13,7 +14,14 @@ namespace d3d {
 
 template <class Pixel>
 struct PixelPlane {
-    PixelPlane(UINT w, UINT h, D3DFORMAT f) : width(w), height(h), format(f), pixels(std::size_t{w} * h) {}
+    PixelPlane(UINT w, UINT h, D3DFORMAT f) : PixelPlane(w, h, f, nullptr) {}
+    // Over w * h pixels of memory that outlives the plane (the presenter's),
+    // or over storage of its own where memory is null.
+    PixelPlane(UINT w, UINT h, D3DFORMAT f, Pixel* memory)
+        : width(w), height(h), format(f), storage_(memory != nullptr ? 0 : std::size_t{w} * h),
+          pixels(memory != nullptr ? memory : storage_.data(), std::size_t{w} * h) {}
+    PixelPlane(const PixelPlane&) = delete;
+    PixelPlane& operator=(const PixelPlane&) = delete;
 
     Pixel* row(UINT y) { return pixels.data() + std::size_t{y} * width; }
     INT pitch() const { return static_cast<INT>(width * sizeof(Pixel)); }
@@ -21,7 +29,12 @@ struct PixelPlane {
     UINT width;
     UINT height;
     D3DFORMAT format;
-    std::vector<Pixel> pixels;
+
+private:
+    std::vector<Pixel> storage_;
+
+public:
+    std::span<Pixel> pixels;
     bool locked = false;
 };
 

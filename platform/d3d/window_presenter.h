@@ -1,9 +1,16 @@
 #pragma once
 
-// Shows the back buffer in the SDL window: SDL's own blit converts it to
-// whatever format the video surface has.
+// Shows the back buffer in SDL's window. Where that is an X11 window whose
+// visual takes the pixels as they are, the back buffer lives in an X image
+// that is put to the window directly (sdl12-compat's flip would copy the
+// frame three times before X sees it); under any other driver SDL's own blit
+// converts it to whatever format the video surface has, and SDL flips.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/d3d/x11_presenter.h"
 
 struct SDL_Surface;
 
@@ -11,18 +18,29 @@ namespace d3d {
 
 class WindowPresenter {
 public:
-    // The pixels are X8R8G8B8 and must outlive the presenter.
-    WindowPresenter(std::uint32_t* pixels, int width, int height, int pitch);
+    // The X11 path is chosen from the window SDL has when the presenter is
+    // made; with no video mode set the SDL path is.
+    WindowPresenter(int width, int height);
     ~WindowPresenter();
     WindowPresenter(const WindowPresenter&) = delete;
     WindowPresenter& operator=(const WindowPresenter&) = delete;
+
+    // The back buffer: width * height X8R8G8B8 pixels, zero at first, which
+    // live as long as the presenter.
+    std::uint32_t* pixels();
 
     // False when SDL could not take the pixels or the blit failed; with no
     // video surface there is nothing to show and it succeeds.
     bool show();
 
+    // True when frames go to the X11 window without SDL.
+    bool putsToX11() const { return x11_ != nullptr; }
+
 private:
-    SDL_Surface* source_;
+    std::unique_ptr<X11Presenter> x11_;
+    void* x11Display_ = nullptr;
+    std::vector<std::uint32_t> ownPixels_;  // where SDL presents
+    SDL_Surface* source_ = nullptr;
 };
 
 }  // namespace d3d

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# What the running program costs at 60 Hz, next to a bare SDL program that only
+# fills and flips an 800x600 frame, both on one private Xvfb server in one run.
+# Each process's CPU (utime + stime from /proc/PID/stat) is read over a window
+# after a warm-up. Usage: bench/measure_cpu.sh [build-dir] [seconds] [warm-up]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+seconds="${2:-10}"
+warmup="${3:-2}"
+ticks_per_second="$(getconf CLK_TCK)"
+
+work="$(mktemp -d)"
+server=""
+program=""
+cleanup() {
+    for pid in $program $server; do
+        kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+
+cpu_ticks() {  # utime + stime; the fields after the parenthesised name
+    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
+
+# Runs a program in runtime/ and prints its CPU as a percentage of one core.
+measure() {
+    (cd "$root/runtime" && exec "$@") >"$work/out.log" 2>&1 &
+    program=$!
+    sleep "$warmup"
+    kill -0 "$program" 2>/dev/null || { echo "$1 exited early:" >&2; cat "$work/out.log" >&2; exit 1; }
+    local before after
+    before="$(cpu_ticks "$program")"
+    sleep "$seconds"
+    after="$(cpu_ticks "$program")"
+    kill -TERM "$program"
+    wait "$program" 2>/dev/null || true
+    program=""
+    awk -v t="$((after - before))" -v hz="$ticks_per_second" -v s="$seconds" \
+        'BEGIN { printf "%.1f", 100 * t / hz / s }'
+}
+
+velmora="$(measure "$build/velmora")"
+bare="$(measure "$build/bench/bare_flip")"
+echo "velmora:   $velmora% of a core"
+echo "bare_flip: $bare% of a core"
+awk -v v="$velmora" -v b="$bare" 'BEGIN { if (b > 0) printf "ratio:     %.2f\n", v / b }'
