@@ -5,6 +5,7 @@
 // once per draw into FragmentState.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 
@@ -81,6 +82,8 @@ public:
         : state_(state), shading_(shading), color_(color), depth_(depth) {}
 
     void pixel(int x, int y, float z, const raster::PixelVaryings& varyings) {
+        // The rasterizer's promise; checked in the sanitized and fuzzing builds.
+        assert(static_cast<UINT>(x) < color_.width && static_cast<UINT>(y) < color_.height);
         std::uint16_t* depthAt = nullptr;
         std::uint16_t depth = 0;
         if (state_.depthTest) {
