@@ -1,7 +1,7 @@
 // The software device's draw calls fed raw floats: the input chooses a few
 // render states and one of the three ways the program draws (pre-transformed
 // triangles through DrawPrimitiveUP, the line object, and particle quads
-// through DrawIndexedPrimitive with the Sprite effect), then gives every
+// through DrawIndexedPrimitive with the Sprite effect) or a Clear, then gives every
 // vertex and matrix float as bits, so NaN, infinities and huge values all
 // arrive. ASan guards the planes' heap memory, the pixel pipeline asserts
 // each pixel lies on the back buffer, and UBSan checks every conversion.
@@ -152,6 +152,17 @@ void drawSprite(FuzzInput& in) {
     s.sprite->End();
 }
 
+// Clear with raw rectangles, flags and depth: a rectangle past the planes
+// must be cut to them.
+void clear(FuzzInput& in) {
+    D3DRECT rects[4];
+    const DWORD count = in.take<std::uint8_t>() % 5;
+    in.fill(rects, sizeof(D3DRECT) * count);
+    const DWORD flags = in.take<DWORD>();
+    const D3DCOLOR color = in.take<D3DCOLOR>();
+    g_scene.device->Clear(count, rects, flags, color, in.take<float>(), in.take<DWORD>());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -163,13 +174,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInput in(data, size);
     IDirect3DDevice9* device = g_scene.device;
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x4D000080, 1.0f, 0);
-    const std::uint8_t mode = in.take<std::uint8_t>() % 3;
+    const std::uint8_t mode = in.take<std::uint8_t>() % 4;
     setStates(in);
     device->BeginScene();
     switch (mode) {
         case 0: drawPreTransformed(in); break;
         case 1: drawLine(in); break;
-        default: drawSprite(in); break;
+        case 2: drawSprite(in); break;
+        default: clear(in); break;
     }
     device->EndScene();
     return 0;
