@@ -105,7 +105,8 @@ void drawPreTransformed(FuzzInput& in) {
 
 void drawLine(FuzzInput& in) {
     ID3DXLine* line = g_scene.line;
-    line->SetWidth(in.take<float>());  // may be refused; the width stays
+    line->SetWidth(1.0f);
+    line->SetWidth(in.take<float>());  // may be refused, leaving 1
     D3DXMATRIX transform;
     in.fill(&transform, sizeof transform);
     D3DXVECTOR3 points[8];
