@@ -5,6 +5,8 @@
 // once per draw into FragmentState.
 
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/d3d/rasterizer.h"
@@ -43,7 +45,7 @@ inline bool passes(D3DCMPFUNC func, std::uint32_t value, std::uint32_t reference
     }
 }
 
-// 0..1 depth to the D16 value, rounded to nearest.
+// 0..1 depth to the D16 value, rounded to nearest; z must not be NaN.
 inline std::uint16_t quantizeDepth(float z) {
     return static_cast<std::uint16_t>(std::clamp(z, 0.0f, 1.0f) * 65535.0f + 0.5f);
 }
@@ -80,9 +82,14 @@ public:
         : state_(state), shading_(shading), color_(color), depth_(depth) {}
 
     void pixel(int x, int y, float z, const raster::PixelVaryings& varyings) {
+        // The rasterizer's promise; checked in the sanitized and fuzzing builds.
+        assert(static_cast<UINT>(x) < color_.width && static_cast<UINT>(y) < color_.height);
         std::uint16_t* depthAt = nullptr;
-        const std::uint16_t depth = quantizeDepth(z);
+        std::uint16_t depth = 0;
         if (state_.depthTest) {
+            // A depth gradient that overflowed gives no depth to compare: drop the pixel.
+            if (!std::isfinite(z)) return;
+            depth = quantizeDepth(z);
             depthAt = depth_->row(static_cast<UINT>(y)) + x;
             if (!passes(state_.depthFunc, depth, *depthAt)) return;
         }

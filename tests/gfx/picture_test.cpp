@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/draw_scene.h"
+#include "frame_pixels.h"
 #include "gfx/graphics.h"
 #include "graphics_startup.h"
 #include "sim/lattice.h"
@@ -17,22 +18,6 @@ constexpr std::uint32_t kGrey = 0x808080;
 constexpr std::uint32_t kCyan = 0x00FFFF;
 constexpr std::uint32_t kYellow = 0xFFFF00;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-
-struct Pixel {
-    int x, y;
-};
-
-// Where the camera's matrices put a world point in the 800 x 600 window.
-Pixel project(Vec3 p) {
-    D3DXMATRIX viewProjection;
-    D3DXMatrixMultiply(&viewProjection, &g_graphics.camera.view, &g_graphics.camera.projection);
-    const auto& m = viewProjection.m;
-    const float cx = p.x * m[0][0] + p.y * m[1][0] + p.z * m[2][0] + m[3][0];
-    const float cy = p.x * m[0][1] + p.y * m[1][1] + p.z * m[2][1] + m[3][1];
-    const float cw = p.x * m[0][3] + p.y * m[1][3] + p.z * m[2][3] + m[3][3];
-    return {static_cast<int>(std::floor((cx / cw + 1.0f) * 400.0f)),
-            static_cast<int>(std::floor((1.0f - cy / cw) * 300.0f))};
-}
 
 // One frame as the frame loop draws it, read back from the back buffer.
 class PictureTest : public ::testing::Test {
@@ -60,19 +45,7 @@ protected:
     }
 
 private:
-    void readBack() {
-        IDirect3DSurface9* surface = nullptr;
-        ASSERT_EQ(g_graphics.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), S_OK);
-        D3DLOCKED_RECT locked{};
-        ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), S_OK);
-        pixels_.resize(800 * 600);
-        for (int y = 0; y < 600; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(locked.pBits) + y * locked.Pitch);
-            std::copy(row, row + 800, pixels_.begin() + y * 800);
-        }
-        surface->UnlockRect();
-        surface->Release();
-    }
+    void readBack() { pixels_ = readBackBuffer(); }
 
     std::vector<std::uint32_t> pixels_;
 };
