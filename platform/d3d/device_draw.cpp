@@ -3,6 +3,7 @@
 // covered pixel through the pixel pipeline.
 
 #include <cstring>
+#include <optional>
 
 #include "platform/d3d/clipper.h"
 #include "platform/d3d/device.h"
@@ -121,7 +122,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
 
     const StageContext vertexContext = this->vertexContext();
     const FragmentState state = readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
-    const PixelShading shading{pixelStage_, pixelContext()};
+    if (state.depthTest) depthBuffer_->materialize();
+    const PixelShading shading{pixelStage_, pixelContext(), varyingCount * 4};
     for (UINT p = 0; p < primitiveCount; ++p) {
         const UINT i = startIndex + 3 * p;
         const auto vertexAt = [&](UINT k) {
@@ -142,24 +144,41 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         return D3DERR_INVALIDCALL;
     }
     const FragmentState state = readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
-    const PixelShading shading{pixelStage_, pixelContext()};
+    if (state.depthTest) depthBuffer_->materialize();
+    const PixelShading shading{pixelStage_, pixelContext(), 4};
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
     const auto* bytes = static_cast<const BYTE*>(vertices);
     for (UINT p = 0; p < primitiveCount; ++p) {
         ScreenVertex corners[3];
+        TransformedColorVertex v[3];
         for (UINT k = 0; k < 3; ++k) {
-            TransformedColorVertex v;
-            std::memcpy(&v, bytes + (std::size_t{p} * 3 + k) * stride, sizeof v);
+            std::memcpy(&v[k], bytes + (std::size_t{p} * 3 + k) * stride, sizeof v[k]);
             ScreenVertex& s = corners[k];
-            s.x = v.x;
-            s.y = v.y;
-            s.z = v.z;
-            s.invW = v.rhw;
-            const float color[4] = {(v.color >> 16 & 0xFF) / 255.0f, (v.color >> 8 & 0xFF) / 255.0f,
-                                    (v.color & 0xFF) / 255.0f, (v.color >> 24) / 255.0f};
-            for (int c = 0; c < 4; ++c) s.varyings[c] = color[c] * v.rhw;
+            s.x = v[k].x;
+            s.y = v[k].y;
+            s.z = v[k].z;
+            s.invW = v[k].rhw;
+            const D3DCOLOR c = v[k].color;
+            const float color[4] = {(c >> 16 & 0xFF) / 255.0f, (c >> 8 & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
+                                    (c >> 24) / 255.0f};
+            for (int i = 0; i < 4; ++i) s.varyings[i] = color[i] * v[k].rhw;
         }
+        // One colour and one 1/w at every corner leave every pixel that
+        // colour: work it out once, as the interpolation would.
+        const bool flat = pixelStage_ == nullptr && v[0].color == v[1].color && v[0].color == v[2].color &&
+                          std::memcmp(&v[0].rhw, &v[1].rhw, sizeof(float)) == 0 &&
+                          std::memcmp(&v[0].rhw, &v[2].rhw, sizeof(float)) == 0;
+        std::optional<std::uint32_t> flatColor;
+        if (flat) {
+            const float base[5] = {corners[0].invW, corners[0].varyings[0], corners[0].varyings[1],
+                                   corners[0].varyings[2], corners[0].varyings[3]};
+            const float zeros[5] = {};
+            Float4 diffuse;
+            VaryingRow{base, zeros, 4}.read(0, &diffuse.x);
+            flatColor = packColor(diffuse);
+        }
+        pipeline.setFlatColor(flatColor);
         rasterizeTriangle(corners[0], corners[1], corners[2], 4, cull, static_cast<int>(setup_.width),
                           static_cast<int>(setup_.height), pipeline);
     }

@@ -3,8 +3,8 @@
 // Triangle rasterization in screen space: vertices snapped to 1/256 pixel,
 // pixel centres at +0.5, the top-left fill rule, so two triangles that share
 // an edge cover each pixel along it exactly once. Each row's covered span is
-// solved from the edge functions, so a long thin line costs its pixels, not
-// its bounding box. Depth interpolates linearly in screen space, varyings
+// stepped exactly from the edge functions in integers, so a long thin line
+// costs its rows and pixels, not its bounding box. Depth interpolates linearly in screen space, varyings
 // perspective-correctly.
 
 #include <algorithm>
@@ -54,29 +54,35 @@ inline bool usable(const ScreenVertex& v) {
            std::fabs(v.y) <= kMaxCoordinate;
 }
 
-// What the sink gets per covered pixel: the perspective-correct varyings,
-// computed only when asked for (after the depth test).
-class PixelVaryings {
+// floor(K / d) for d > 0 as K grows by the same amount every row: one
+// division when the edge is set up, none per row.
+class EdgeStepper {
 public:
-    PixelVaryings(const float* base, const float* step, int count, int index)
-        : base_(base), step_(step), count_(count), index_(static_cast<float>(index)) {}
+    EdgeStepper() = default;
+    EdgeStepper(std::int64_t k, std::int64_t stepK, std::int64_t d)
+        : q_(floorDiv(k, d)), r_(k - q_ * d), d_(d), stepQ_(floorDiv(stepK, d)), stepR_(stepK - stepQ_ * d) {}
 
-    void read(float* out) const {
-        const float w = 1.0f / (base_[1] + step_[1] * index_);
-        for (int i = 0; i < count_; ++i) out[i] = (base_[2 + i] + step_[2 + i] * index_) * w;
+    std::int64_t quotient() const { return q_; }
+    void next() {
+        q_ += stepQ_;
+        r_ += stepR_;
+        if (r_ >= d_) {
+            r_ -= d_;
+            ++q_;
+        }
     }
 
 private:
-    const float* base_;
-    const float* step_;
-    int count_;
-    float index_;
+    std::int64_t q_ = 0, r_ = 0, d_ = 1, stepQ_ = 0, stepR_ = 0;
 };
 
 }  // namespace raster
 
-// The sink's pixel(x, y, depth, const raster::PixelVaryings&) is called for
-// each covered pixel inside width x height.
+// The sink says which planes it reads (needsDepth(), needsVaryings()) and
+// gets each covered row inside width x height as span(y, lo, hi, base,
+// step): base holds depth, 1/w and each varying float times 1/w at pixel
+// lo, step their change per pixel; planes the sink does not read are left
+// unset.
 template <class Sink>
 void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int varyingFloats,
                        D3DCULL cull, int width, int height, Sink& sink) {
@@ -96,20 +102,6 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
         std::swap(Y[1], Y[2]);
     }
 
-    struct Edge {
-        std::int64_t dx, dy, x0, y0, bias;
-    } edges[3];
-    for (int k = 0; k < 3; ++k) {
-        const int i = (k + 1) % 3, j = (k + 2) % 3;  // edge k faces vertex k
-        Edge& e = edges[k];
-        e.dx = X[j] - X[i];
-        e.dy = Y[j] - Y[i];
-        e.x0 = X[i];
-        e.y0 = Y[i];
-        const bool topLeft = (e.dy == 0 && e.dx > 0) || e.dy < 0;
-        e.bias = topLeft ? 0 : -1;  // a centre exactly on the edge counts only on top and left edges
-    }
-
     const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
     const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
     const std::int64_t firstColumn = std::max<std::int64_t>(0, -floorDiv(kHalf - minX, kSub));
@@ -118,52 +110,72 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
     const std::int64_t lastRow = std::min<std::int64_t>(height - 1, floorDiv(maxY - kHalf, kSub));
     if (firstColumn > lastColumn || firstRow > lastRow) return;
 
+    // Each edge function at a pixel centre, E(px) = K - kSub * dy * px,
+    // must be >= 0; K grows by kSub * dx per row. Sloped edges bound the
+    // span through floor(K / (kSub * |dy|)), stepped from row to row.
+    EdgeStepper upper[3], lower[3];  // bound hi (dy > 0) and lo (dy < 0)
+    int upperCount = 0, lowerCount = 0;
+    std::int64_t flatK[3], flatStep[3];  // horizontal edges: the whole row is in or out
+    int flatCount = 0;
+    const std::int64_t firstCentreY = firstRow * kSub + kHalf;
+    for (int k = 0; k < 3; ++k) {
+        const int i = (k + 1) % 3, j = (k + 2) % 3;  // edge k faces vertex k
+        const std::int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
+        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        // A centre exactly on the edge counts only on top and left edges.
+        const std::int64_t K = dx * (firstCentreY - Y[i]) - dy * (kHalf - X[i]) + (topLeft ? 0 : -1);
+        if (dy == 0) {
+            flatK[flatCount] = K;
+            flatStep[flatCount++] = dx * kSub;
+        } else if (dy > 0) {
+            upper[upperCount++] = EdgeStepper(K, dx * kSub, kSub * dy);
+        } else {
+            lower[lowerCount++] = EdgeStepper(K, dx * kSub, -kSub * dy);  // lo = -floor(K / (kSub |dy|))
+        }
+    }
+
     // Planes of depth, 1/w and each varying / w over the snapped triangle.
-    const int quantities = 2 + varyingFloats;
+    const int firstPlane = sink.needsDepth() ? 0 : 1;
+    const int planes = sink.needsVaryings() ? 2 + varyingFloats : sink.needsDepth() ? 1 : 0;
     double q0[2 + kMaxVaryingFloats], dqdx[2 + kMaxVaryingFloats], dqdy[2 + kMaxVaryingFloats];
-    {
+    float rowBase[2 + kMaxVaryingFloats] = {}, step[2 + kMaxVaryingFloats] = {};
+    if (firstPlane < planes) {
         const double x0 = X[0] / double(kSub), y0 = Y[0] / double(kSub);
         const double ex1 = X[1] / double(kSub) - x0, ey1 = Y[1] / double(kSub) - y0;
         const double ex2 = X[2] / double(kSub) - x0, ey2 = Y[2] / double(kSub) - y0;
         const double area2 = ex1 * ey2 - ex2 * ey1;
-        for (int q = 0; q < quantities; ++q) {
+        for (int q = firstPlane; q < planes; ++q) {
             auto value = [q](const ScreenVertex* s) { return q == 0 ? s->z : q == 1 ? s->invW : s->varyings[q - 2]; };
             const double base = value(v[0]);
             const double d1 = value(v[1]) - base, d2 = value(v[2]) - base;
             dqdx[q] = (d1 * ey2 - d2 * ey1) / area2;
             dqdy[q] = (d2 * ex1 - d1 * ex2) / area2;
             q0[q] = base - dqdx[q] * x0 - dqdy[q] * y0;  // the plane's value at (0, 0)
+            step[q] = static_cast<float>(dqdx[q]);
         }
     }
-    float rowBase[2 + kMaxVaryingFloats], step[2 + kMaxVaryingFloats];
-    for (int q = 0; q < quantities; ++q) step[q] = static_cast<float>(dqdx[q]);
 
     for (std::int64_t py = firstRow; py <= lastRow; ++py) {
-        const std::int64_t cy = py * kSub + kHalf;
         std::int64_t lo = firstColumn, hi = lastColumn;
-        for (const Edge& e : edges) {
-            // E(px) = K - kSub * dy * px must be >= 0.
-            const std::int64_t K = e.dx * (cy - e.y0) - e.dy * (kHalf - e.x0) + e.bias;
-            if (e.dy == 0) {
-                if (K < 0) lo = hi + 1;
-            } else if (e.dy > 0) {
-                hi = std::min(hi, floorDiv(K, kSub * e.dy));
-            } else {
-                lo = std::max(lo, -floorDiv(K, -kSub * e.dy));
-            }
+        for (int e = 0; e < upperCount; ++e) {
+            hi = std::min(hi, upper[e].quotient());
+            upper[e].next();
+        }
+        for (int e = 0; e < lowerCount; ++e) {
+            lo = std::max(lo, -lower[e].quotient());
+            lower[e].next();
+        }
+        for (int e = 0; e < flatCount; ++e) {
+            if (flatK[e] < 0) lo = hi + 1;
+            flatK[e] += flatStep[e];
         }
         if (lo > hi) continue;
 
         const double centreY = double(py) + 0.5, centreX = double(lo) + 0.5;
-        for (int q = 0; q < quantities; ++q) {
+        for (int q = firstPlane; q < planes; ++q) {
             rowBase[q] = static_cast<float>(q0[q] + dqdx[q] * centreX + dqdy[q] * centreY);
         }
-        for (std::int64_t px = lo; px <= hi; ++px) {
-            const int i = static_cast<int>(px - lo);
-            const float depth = rowBase[0] + step[0] * static_cast<float>(i);
-            sink.pixel(static_cast<int>(px), static_cast<int>(py), depth,
-                       PixelVaryings(rowBase, step, varyingFloats, i));
-        }
+        sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi), rowBase, step);
     }
 }
 
