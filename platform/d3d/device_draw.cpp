@@ -19,6 +19,34 @@ struct TransformedColorVertex {
     D3DCOLOR color;
 };
 
+ScreenVertex toScreen(const TransformedColorVertex& v) {
+    ScreenVertex s;
+    s.x = v.x;
+    s.y = v.y;
+    s.z = v.z;
+    s.invW = v.rhw;
+    const D3DCOLOR c = v.color;
+    const float color[4] = {(c >> 16 & 0xFF) / 255.0f, (c >> 8 & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
+                            (c >> 24) / 255.0f};
+    for (int i = 0; i < 4; ++i) s.varyings[i] = color[i] * v.rhw;
+    return s;
+}
+
+bool sameColorAndW(const TransformedColorVertex& a, const TransformedColorVertex& b) {
+    return a.color == b.color && std::memcmp(&a.rhw, &b.rhw, sizeof a.rhw) == 0;
+}
+
+// One colour and one 1/w at every corner leave every pixel of a triangle
+// that colour: worked out once, as the interpolation would.
+std::uint32_t flatColor(const ScreenVertex& corner) {
+    const float base[5] = {corner.invW, corner.varyings[0], corner.varyings[1], corner.varyings[2],
+                           corner.varyings[3]};
+    const float zeros[5] = {};
+    Float4 diffuse;
+    VaryingRow{base, zeros, 4}.read(0, &diffuse.x);
+    return packColor(diffuse);
+}
+
 // Beyond this many triangles a draw is refused rather than risk overflow.
 constexpr UINT kMaxPrimitives = 1u << 28;
 
@@ -149,38 +177,31 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
     const auto* bytes = static_cast<const BYTE*>(vertices);
+    const auto vertexAt = [&](std::size_t i) {
+        TransformedColorVertex v;
+        std::memcpy(&v, bytes + i * stride, sizeof v);
+        return v;
+    };
+    const int width = static_cast<int>(setup_.width), height = static_cast<int>(setup_.height);
     for (UINT p = 0; p < primitiveCount; ++p) {
-        ScreenVertex corners[3];
-        TransformedColorVertex v[3];
-        for (UINT k = 0; k < 3; ++k) {
-            std::memcpy(&v[k], bytes + (std::size_t{p} * 3 + k) * stride, sizeof v[k]);
-            ScreenVertex& s = corners[k];
-            s.x = v[k].x;
-            s.y = v[k].y;
-            s.z = v[k].z;
-            s.invW = v[k].rhw;
-            const D3DCOLOR c = v[k].color;
-            const float color[4] = {(c >> 16 & 0xFF) / 255.0f, (c >> 8 & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
-                                    (c >> 24) / 255.0f};
-            for (int i = 0; i < 4; ++i) s.varyings[i] = color[i] * v[k].rhw;
+        const std::size_t first = std::size_t{p} * 3;
+        const TransformedColorVertex v[3] = {vertexAt(first), vertexAt(first + 1), vertexAt(first + 2)};
+        const ScreenVertex corners[3] = {toScreen(v[0]), toScreen(v[1]), toScreen(v[2])};
+        const bool flat = pixelStage_ == nullptr && sameColorAndW(v[0], v[1]) && sameColorAndW(v[0], v[2]);
+        pipeline.setFlatColor(flat ? std::optional(flatColor(corners[0])) : std::nullopt);
+        // A quad drawn as (a, b, c), (c, b, d), as the line object draws its
+        // segments, is filled in one walk when nothing reads its planes.
+        if (flat && !pipeline.needsDepth() && p + 1 < primitiveCount) {
+            const TransformedColorVertex next[3] = {vertexAt(first + 3), vertexAt(first + 4), vertexAt(first + 5)};
+            if (std::memcmp(&next[0], &v[2], sizeof v[2]) == 0 && std::memcmp(&next[1], &v[1], sizeof v[1]) == 0 &&
+                sameColorAndW(v[0], next[2]) &&
+                rasterizeFlatQuad(corners[0], corners[1], corners[2], toScreen(next[2]), cull, width, height,
+                                  pipeline)) {
+                ++p;
+                continue;
+            }
         }
-        // One colour and one 1/w at every corner leave every pixel that
-        // colour: work it out once, as the interpolation would.
-        const bool flat = pixelStage_ == nullptr && v[0].color == v[1].color && v[0].color == v[2].color &&
-                          std::memcmp(&v[0].rhw, &v[1].rhw, sizeof(float)) == 0 &&
-                          std::memcmp(&v[0].rhw, &v[2].rhw, sizeof(float)) == 0;
-        std::optional<std::uint32_t> flatColor;
-        if (flat) {
-            const float base[5] = {corners[0].invW, corners[0].varyings[0], corners[0].varyings[1],
-                                   corners[0].varyings[2], corners[0].varyings[3]};
-            const float zeros[5] = {};
-            Float4 diffuse;
-            VaryingRow{base, zeros, 4}.read(0, &diffuse.x);
-            flatColor = packColor(diffuse);
-        }
-        pipeline.setFlatColor(flatColor);
-        rasterizeTriangle(corners[0], corners[1], corners[2], 4, cull, static_cast<int>(setup_.width),
-                          static_cast<int>(setup_.height), pipeline);
+        rasterizeTriangle(corners[0], corners[1], corners[2], 4, cull, width, height, pipeline);
     }
     // Direct3D leaves stream 0 unset after drawing from user memory.
     SetStreamSource(0, nullptr, 0, 0);

@@ -9,11 +9,12 @@
 
 namespace d3d {
 
-// A saturated 0..1 component as a byte, rounded to nearest.
+// A saturated 0..1 component as a byte, rounded to nearest; NaN gives 0.
+// Saturated before it is converted, so it needs no branch and runs several
+// at a time in a loop.
 inline std::uint32_t toByte(float v) {
-    if (!(v > 0.0f)) return 0;  // NaN too
-    if (v >= 1.0f) return 255;
-    return static_cast<std::uint32_t>(v * 255.0f + 0.5f);
+    const float saturated = v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(saturated * 255.0f + 0.5f));
 }
 
 inline std::uint32_t packColor(const Float4& c) {

@@ -66,15 +66,79 @@ public:
     void next() {
         q_ += stepQ_;
         r_ += stepR_;
-        if (r_ >= d_) {
-            r_ -= d_;
-            ++q_;
-        }
+        const bool carry = r_ >= d_;  // a select, not a branch: it flips often
+        r_ -= carry ? d_ : 0;
+        q_ += carry;
     }
 
 private:
     std::int64_t q_ = 0, r_ = 0, d_ = 1, stepQ_ = 0, stepR_ = 0;
 };
+
+// Calls row(py, lo, hi) for each row of pixel centres inside the convex
+// polygon X, Y (count corners, snapped, clockwise on screen: positive
+// area) and inside width x height, by the top-left rule.
+template <class Row>
+void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int width, int height, Row&& row) {
+    const std::int64_t minX = *std::min_element(X, X + count), maxX = *std::max_element(X, X + count);
+    const std::int64_t minY = *std::min_element(Y, Y + count), maxY = *std::max_element(Y, Y + count);
+    const std::int64_t firstColumn = std::max<std::int64_t>(0, -floorDiv(kHalf - minX, kSub));
+    const std::int64_t lastColumn = std::min<std::int64_t>(width - 1, floorDiv(maxX - kHalf, kSub));
+    const std::int64_t firstRow = std::max<std::int64_t>(0, -floorDiv(kHalf - minY, kSub));
+    const std::int64_t lastRow = std::min<std::int64_t>(height - 1, floorDiv(maxY - kHalf, kSub));
+    if (firstColumn > lastColumn || firstRow > lastRow) return;
+
+    // Each edge function at a pixel centre, E(px) = K - kSub * dy * px,
+    // must be >= 0; K grows by kSub * dx per row. Sloped edges bound the
+    // span through floor(K / (kSub * |dy|)), stepped from row to row.
+    constexpr int kMaxEdges = 4;
+    EdgeStepper upper[kMaxEdges], lower[kMaxEdges];  // bound hi (dy > 0) and lo (dy < 0)
+    int upperCount = 0, lowerCount = 0;
+    std::int64_t flatK[kMaxEdges], flatStep[kMaxEdges];  // horizontal edges: the whole row is in or out
+    int flatCount = 0;
+    const std::int64_t firstCentreY = firstRow * kSub + kHalf;
+    for (int i = 0; i < count; ++i) {
+        const int j = (i + 1) % count;
+        const std::int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
+        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        // A centre exactly on the edge counts only on top and left edges.
+        const std::int64_t K = dx * (firstCentreY - Y[i]) - dy * (kHalf - X[i]) + (topLeft ? 0 : -1);
+        if (dy == 0) {
+            flatK[flatCount] = K;
+            flatStep[flatCount++] = dx * kSub;
+        } else if (dy > 0) {
+            upper[upperCount++] = EdgeStepper(K, dx * kSub, kSub * dy);
+        } else {
+            lower[lowerCount++] = EdgeStepper(K, dx * kSub, -kSub * dy);  // lo = -floor(K / (kSub |dy|))
+        }
+    }
+
+    for (std::int64_t py = firstRow; py <= lastRow; ++py) {
+        std::int64_t lo = firstColumn, hi = lastColumn;
+        for (int e = 0; e < upperCount; ++e) {
+            hi = std::min(hi, upper[e].quotient());
+            upper[e].next();
+        }
+        for (int e = 0; e < lowerCount; ++e) {
+            lo = std::max(lo, -lower[e].quotient());
+            lower[e].next();
+        }
+        for (int e = 0; e < flatCount; ++e) {
+            if (flatK[e] < 0) lo = hi + 1;
+            flatK[e] += flatStep[e];
+        }
+        if (lo <= hi) row(py, lo, hi);
+    }
+}
+
+inline std::int64_t doubleArea(const std::int64_t* X, const std::int64_t* Y, int a, int b, int c) {
+    return (X[b] - X[a]) * (Y[c] - Y[a]) - (Y[b] - Y[a]) * (X[c] - X[a]);
+}
+
+inline bool culled(D3DCULL cull, std::int64_t area) {
+    // y points down, so a positive area is clockwise as seen on screen.
+    return (cull == D3DCULL_CCW && area < 0) || (cull == D3DCULL_CW && area > 0);
+}
 
 }  // namespace raster
 
@@ -92,46 +156,12 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
     const ScreenVertex* v[3] = {&a, &b, &c};
     std::int64_t X[3] = {snap(a.x), snap(b.x), snap(c.x)};
     std::int64_t Y[3] = {snap(a.y), snap(b.y), snap(c.y)};
-    const std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area == 0) return;
-    // y points down, so a positive area is clockwise as seen on screen.
-    if ((cull == D3DCULL_CCW && area < 0) || (cull == D3DCULL_CW && area > 0)) return;
+    const std::int64_t area = doubleArea(X, Y, 0, 1, 2);
+    if (area == 0 || culled(cull, area)) return;
     if (area < 0) {
         std::swap(v[1], v[2]);
         std::swap(X[1], X[2]);
         std::swap(Y[1], Y[2]);
-    }
-
-    const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-    const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-    const std::int64_t firstColumn = std::max<std::int64_t>(0, -floorDiv(kHalf - minX, kSub));
-    const std::int64_t lastColumn = std::min<std::int64_t>(width - 1, floorDiv(maxX - kHalf, kSub));
-    const std::int64_t firstRow = std::max<std::int64_t>(0, -floorDiv(kHalf - minY, kSub));
-    const std::int64_t lastRow = std::min<std::int64_t>(height - 1, floorDiv(maxY - kHalf, kSub));
-    if (firstColumn > lastColumn || firstRow > lastRow) return;
-
-    // Each edge function at a pixel centre, E(px) = K - kSub * dy * px,
-    // must be >= 0; K grows by kSub * dx per row. Sloped edges bound the
-    // span through floor(K / (kSub * |dy|)), stepped from row to row.
-    EdgeStepper upper[3], lower[3];  // bound hi (dy > 0) and lo (dy < 0)
-    int upperCount = 0, lowerCount = 0;
-    std::int64_t flatK[3], flatStep[3];  // horizontal edges: the whole row is in or out
-    int flatCount = 0;
-    const std::int64_t firstCentreY = firstRow * kSub + kHalf;
-    for (int k = 0; k < 3; ++k) {
-        const int i = (k + 1) % 3, j = (k + 2) % 3;  // edge k faces vertex k
-        const std::int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
-        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
-        // A centre exactly on the edge counts only on top and left edges.
-        const std::int64_t K = dx * (firstCentreY - Y[i]) - dy * (kHalf - X[i]) + (topLeft ? 0 : -1);
-        if (dy == 0) {
-            flatK[flatCount] = K;
-            flatStep[flatCount++] = dx * kSub;
-        } else if (dy > 0) {
-            upper[upperCount++] = EdgeStepper(K, dx * kSub, kSub * dy);
-        } else {
-            lower[lowerCount++] = EdgeStepper(K, dx * kSub, -kSub * dy);  // lo = -floor(K / (kSub |dy|))
-        }
     }
 
     // Planes of depth, 1/w and each varying / w over the snapped triangle.
@@ -155,28 +185,44 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
         }
     }
 
-    for (std::int64_t py = firstRow; py <= lastRow; ++py) {
-        std::int64_t lo = firstColumn, hi = lastColumn;
-        for (int e = 0; e < upperCount; ++e) {
-            hi = std::min(hi, upper[e].quotient());
-            upper[e].next();
-        }
-        for (int e = 0; e < lowerCount; ++e) {
-            lo = std::max(lo, -lower[e].quotient());
-            lower[e].next();
-        }
-        for (int e = 0; e < flatCount; ++e) {
-            if (flatK[e] < 0) lo = hi + 1;
-            flatK[e] += flatStep[e];
-        }
-        if (lo > hi) continue;
-
+    walkConvex(X, Y, 3, width, height, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
         const double centreY = double(py) + 0.5, centreX = double(lo) + 0.5;
         for (int q = firstPlane; q < planes; ++q) {
             rowBase[q] = static_cast<float>(q0[q] + dqdx[q] * centreX + dqdy[q] * centreY);
         }
         sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi), rowBase, step);
+    });
+}
+
+// The two triangles (a, b, c) and (c, b, d) of one colour, for a sink that
+// reads no planes: when their snapped corners make a strictly convex quad
+// a, c, d, b they cover exactly the pixels of that quad by the same rule
+// (the top-left rule places a centre on an edge as if it sat a hair right
+// and below), so the quad is walked once. False, drawing nothing, when
+// they do not; the caller then draws the two triangles.
+template <class Sink>
+bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ScreenVertex& d,
+                       D3DCULL cull, int width, int height, Sink& sink) {
+    using namespace raster;
+    if (!usable(a) || !usable(b) || !usable(c) || !usable(d)) return false;
+    std::int64_t X[4] = {snap(a.x), snap(c.x), snap(d.x), snap(b.x)};  // around the quad
+    std::int64_t Y[4] = {snap(a.y), snap(c.y), snap(d.y), snap(b.y)};
+    const std::int64_t turns[4] = {doubleArea(X, Y, 3, 0, 1), doubleArea(X, Y, 0, 1, 2), doubleArea(X, Y, 1, 2, 3),
+                                   doubleArea(X, Y, 2, 3, 0)};
+    const bool clockwise = turns[0] > 0 && turns[1] > 0 && turns[2] > 0 && turns[3] > 0;
+    const bool counterClockwise = turns[0] < 0 && turns[1] < 0 && turns[2] < 0 && turns[3] < 0;
+    if (!clockwise && !counterClockwise) return false;
+    // The triangles wind against the quad's order a, c, d, b.
+    if (culled(cull, clockwise ? -1 : 1)) return true;
+    if (counterClockwise) {
+        std::swap(X[1], X[3]);
+        std::swap(Y[1], Y[3]);
     }
+    const float unread[2 + kMaxVaryingFloats] = {};
+    walkConvex(X, Y, 4, width, height, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+        sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi), unread, unread);
+    });
+    return true;
 }
 
 }  // namespace d3d
