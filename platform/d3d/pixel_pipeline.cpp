@@ -5,15 +5,9 @@
 
 namespace d3d {
 
-void PixelPipeline::span(int y, int lo, int hi, const float* base, const float* step) {
+void PixelPipeline::shadeSpan(int y, int lo, int hi, const float* base, const float* step) {
     const int count = hi - lo + 1;
-    color_.touch(lo, y, hi + 1, y + 1);
-    if (state_.depthWrite) depth_->touch(lo, y, hi + 1, y + 1);
     std::uint32_t* target = color_.row(static_cast<UINT>(y)) + lo;
-    if (flat_ && writesOnly_ && !state_.depthTest) {
-        std::fill(target, target + count, *flat_);
-        return;
-    }
     const VaryingRow row{base + 1, step + 1, shading_.varyingFloats};
     std::uint32_t colours[kRun];
     for (int first = 0; first < count; first += kRun) {

@@ -5,6 +5,7 @@
 // over whole rows; colours are shaded a run at a time, and without a depth
 // test the rest is left to the row writer chosen for the draw's states.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -45,13 +46,28 @@ public:
 
     // A triangle whose every pixel gets this colour, without reading
     // varyings (pre-transformed corners of one colour and one 1/w).
-    void setFlatColor(std::optional<std::uint32_t> color) { flat_ = color; }
+    void setFlatColor(std::optional<std::uint32_t> color) {
+        flat_ = color;
+        fillsOnly_ = flat_ && writesOnly_ && !state_.depthTest;
+    }
 
     bool needsDepth() const { return state_.depthTest; }
     bool needsVaryings() const { return !flat_; }
-    void span(int y, int lo, int hi, const float* base, const float* step);
+    void covers(int x1, int y1, int x2, int y2) {
+        color_.touch(x1, y1, x2, y2);
+        if (state_.depthWrite) depth_->touch(x1, y1, x2, y2);
+    }
+    void span(int y, int lo, int hi, const float* base, const float* step) {
+        if (fillsOnly_) {
+            std::uint32_t* target = color_.row(static_cast<UINT>(y));
+            std::fill(target + lo, target + hi + 1, *flat_);
+            return;
+        }
+        shadeSpan(y, lo, hi, base, step);
+    }
 
 private:
+    void shadeSpan(int y, int lo, int hi, const float* base, const float* step);
     static constexpr int kRun = 64;  // pixels shaded at a time
 
     void resolveWithDepth(int y, int x, int first, int count, float depthBase, float depthStep,
@@ -64,6 +80,7 @@ private:
     RowWriter writer_;
     bool writesOnly_;
     std::optional<std::uint32_t> flat_;
+    bool fillsOnly_ = false;  // one colour, stored as it is
 };
 
 }  // namespace d3d

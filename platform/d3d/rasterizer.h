@@ -77,9 +77,11 @@ private:
 
 // Calls row(py, lo, hi) for each row of pixel centres inside the convex
 // polygon X, Y (count corners, snapped, clockwise on screen: positive
-// area) and inside width x height, by the top-left rule.
-template <class Row>
-void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int width, int height, Row&& row) {
+// area) and inside width x height, by the top-left rule; before them the
+// sink's covers(x1, y1, x2, y2) with a rectangle that holds them all.
+template <class Sink, class Row>
+void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int width, int height, Sink& sink,
+                Row&& row) {
     const std::int64_t minX = *std::min_element(X, X + count), maxX = *std::max_element(X, X + count);
     const std::int64_t minY = *std::min_element(Y, Y + count), maxY = *std::max_element(Y, Y + count);
     const std::int64_t firstColumn = std::max<std::int64_t>(0, -floorDiv(kHalf - minX, kSub));
@@ -87,6 +89,8 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
     const std::int64_t firstRow = std::max<std::int64_t>(0, -floorDiv(kHalf - minY, kSub));
     const std::int64_t lastRow = std::min<std::int64_t>(height - 1, floorDiv(maxY - kHalf, kSub));
     if (firstColumn > lastColumn || firstRow > lastRow) return;
+    sink.covers(static_cast<int>(firstColumn), static_cast<int>(firstRow), static_cast<int>(lastColumn) + 1,
+                static_cast<int>(lastRow) + 1);
 
     // Each edge function at a pixel centre, E(px) = K - kSub * dy * px,
     // must be >= 0; K grows by kSub * dx per row. Sloped edges bound the
@@ -113,6 +117,25 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
         }
     }
 
+    // Without a horizontal edge (nearly always) the row loop is unrolled for
+    // the number of bounding edges on each side.
+    const auto walk = [&]<int kUpper, int kLower>() {
+        for (std::int64_t py = firstRow; py <= lastRow; ++py) {
+            std::int64_t lo = firstColumn, hi = lastColumn;
+            for (int e = 0; e < kUpper; ++e) {
+                hi = std::min(hi, upper[e].quotient());
+                upper[e].next();
+            }
+            for (int e = 0; e < kLower; ++e) {
+                lo = std::max(lo, -lower[e].quotient());
+                lower[e].next();
+            }
+            if (lo <= hi) row(py, lo, hi);
+        }
+    };
+    if (flatCount == 0 && upperCount == 1 && lowerCount == 2) return walk.template operator()<1, 2>();
+    if (flatCount == 0 && upperCount == 2 && lowerCount == 1) return walk.template operator()<2, 1>();
+    if (flatCount == 0 && upperCount == 2 && lowerCount == 2) return walk.template operator()<2, 2>();
     for (std::int64_t py = firstRow; py <= lastRow; ++py) {
         std::int64_t lo = firstColumn, hi = lastColumn;
         for (int e = 0; e < upperCount; ++e) {
@@ -142,9 +165,9 @@ inline bool culled(D3DCULL cull, std::int64_t area) {
 
 }  // namespace raster
 
-// The sink says which planes it reads (needsDepth(), needsVaryings()) and
-// gets each covered row inside width x height as span(y, lo, hi, base,
-// step): base holds depth, 1/w and each varying float times 1/w at pixel
+// The sink says which planes it reads (needsDepth(), needsVaryings()), is
+// told the rectangle the triangle may touch (covers) and gets each covered
+// row inside width x height as span(y, lo, hi, base, step): base holds depth, 1/w and each varying float times 1/w at pixel
 // lo, step their change per pixel; planes the sink does not read are left
 // unset.
 template <class Sink>
@@ -185,7 +208,7 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
         }
     }
 
-    walkConvex(X, Y, 3, width, height, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+    walkConvex(X, Y, 3, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
         const double centreY = double(py) + 0.5, centreX = double(lo) + 0.5;
         for (int q = firstPlane; q < planes; ++q) {
             rowBase[q] = static_cast<float>(q0[q] + dqdx[q] * centreX + dqdy[q] * centreY);
@@ -219,7 +242,7 @@ bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const Scree
         std::swap(Y[1], Y[3]);
     }
     const float unread[2 + kMaxVaryingFloats] = {};
-    walkConvex(X, Y, 4, width, height, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+    walkConvex(X, Y, 4, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
         sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi), unread, unread);
     });
     return true;

@@ -41,18 +41,32 @@ template <bool kAlphaTest>
     }
 }
 
+// Whole groups of 8 in place; the rest through a full group on the side,
+// so that short rows (a dot is 14 pixels across) run vectorised too.
+template <bool kAlphaTest>
+[[gnu::always_inline]] inline void blendSourceAlpha(const FragmentState& state, const std::uint32_t* colours,
+                                                    std::uint32_t* target, int count) {
+    constexpr int kGroup = 8;
+    const std::uint32_t destAlpha = state.targetHasAlpha ? 0u : 0xFF000000u;
+    const int whole = count / kGroup * kGroup;
+    blendSourceAlphaLoop<kAlphaTest>(colours, target, whole, state.alphaRef, destAlpha);
+    if (whole == count) return;
+    std::uint32_t src[kGroup] = {}, dest[kGroup] = {};
+    for (int i = whole; i < count; ++i) src[i - whole] = colours[i], dest[i - whole] = target[i];
+    blendSourceAlphaLoop<kAlphaTest>(src, dest, kGroup, state.alphaRef, destAlpha);
+    for (int i = whole; i < count; ++i) target[i] = dest[i - whole];
+}
+
 template <bool kAlphaTest>
 void blendSourceAlphaBaseline(const FragmentState& state, const std::uint32_t* colours, std::uint32_t* target,
                               int count) {
-    blendSourceAlphaLoop<kAlphaTest>(colours, target, count, state.alphaRef,
-                                     state.targetHasAlpha ? 0u : 0xFF000000u);
+    blendSourceAlpha<kAlphaTest>(state, colours, target, count);
 }
 
 template <bool kAlphaTest>
 [[gnu::target("avx2")]] void blendSourceAlphaAvx2(const FragmentState& state, const std::uint32_t* colours,
                                                   std::uint32_t* target, int count) {
-    blendSourceAlphaLoop<kAlphaTest>(colours, target, count, state.alphaRef,
-                                     state.targetHasAlpha ? 0u : 0xFF000000u);
+    blendSourceAlpha<kAlphaTest>(state, colours, target, count);
 }
 
 bool blendsBySourceAlpha(const FragmentState& s) {

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/d3d/cpu_features.h"
 #include "platform/d3d/effect/stage_math.h"
@@ -54,6 +55,11 @@ inline float discAlpha(float u, float v, float opacity) {
     return opacity * saturate((1.0f - radius) / (1.0f - kSpriteOpaqueRadius));
 }
 
+// The rim is a quarter of the radius wide: dividing by a power of two is
+// multiplying by its inverse, to the last bit.
+constexpr float kPerRimWidth = 1.0f / (1.0f - kSpriteOpaqueRadius);
+static_assert(1.0f - kSpriteOpaqueRadius == 0.25f && kPerRimWidth == 4.0f);
+
 // A row of the disc, several pixels at a time, each lane doing exactly the
 // float operations of discAlpha and toByte. On a billboard 1/w is the same at
 // every corner, so its step is zero and w is worked out once (exactly what
@@ -66,38 +72,33 @@ struct DiscRow {
     std::uint32_t rgb;
 };
 
-template <bool kConstantW>
-void discRowTail(const DiscRow& row, int from, int count, std::uint32_t* out) {
-    const float* base = row.base;
-    const float* step = row.step;
-    for (int i = from; i < count; ++i) {
-        const float at = static_cast<float>(row.first + i);
-        const float w = 1.0f / (base[0] + step[0] * (kConstantW ? 0.0f : at));
-        const float u = (base[1] + step[1] * at) * w;
-        const float v = (base[2] + step[2] * at) * w;
-        out[i] = toByte(discAlpha(u, v, row.opacity)) << 24 | row.rgb;
-    }
+// The first count lanes of the last, partly covered group of pixels; the
+// other lanes were shaded past the row's end and are dropped.
+template <class Vector>
+[[gnu::always_inline]] inline void storePart(Vector pixels, int count, std::uint32_t* out) {
+    std::uint32_t lanes[sizeof(Vector) / sizeof(std::uint32_t)];
+    std::memcpy(lanes, &pixels, sizeof lanes);
+    std::memcpy(out, lanes, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
 }
 
 template <bool kConstantW>
 void discRowSse2(const DiscRow& row, int count, std::uint32_t* out) {
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
-    const __m128 two = _mm_set1_ps(2.0f), rimWidth = _mm_set1_ps(1.0f - kSpriteOpaqueRadius);
+    const __m128 two = _mm_set1_ps(2.0f), perRim = _mm_set1_ps(kPerRimWidth);
     const __m128 b0 = _mm_set1_ps(row.base[0]), s0 = _mm_set1_ps(row.step[0]);
     const __m128 b1 = _mm_set1_ps(row.base[1]), s1 = _mm_set1_ps(row.step[1]);
     const __m128 b2 = _mm_set1_ps(row.base[2]), s2 = _mm_set1_ps(row.step[2]);
     const __m128 opacity = _mm_set1_ps(row.opacity);
     const __m128i rgb = _mm_set1_epi32(static_cast<int>(row.rgb));
     const __m128 constantW = _mm_div_ps(one, _mm_add_ps(b0, _mm_mul_ps(s0, zero)));
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
+    for (int i = 0; i < count; i += 4) {
         const __m128 at = _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(row.first + i), _mm_setr_epi32(0, 1, 2, 3)));
         const __m128 w = kConstantW ? constantW : _mm_div_ps(one, _mm_add_ps(b0, _mm_mul_ps(s0, at)));
         const __m128 u = _mm_mul_ps(_mm_add_ps(b1, _mm_mul_ps(s1, at)), w);
         const __m128 v = _mm_mul_ps(_mm_add_ps(b2, _mm_mul_ps(s2, at)), w);
         const __m128 du = _mm_mul_ps(_mm_sub_ps(u, half), two), dv = _mm_mul_ps(_mm_sub_ps(v, half), two);
         const __m128 radius = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(du, du), _mm_mul_ps(dv, dv)));
-        const __m128 t = _mm_div_ps(_mm_sub_ps(one, radius), rimWidth);
+        const __m128 t = _mm_mul_ps(_mm_sub_ps(one, radius), perRim);
         // saturate: below 0 gives 0, above 1 gives 1, NaN stays.
         const __m128 above = _mm_cmplt_ps(one, t);
         const __m128 upper = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, t));
@@ -108,23 +109,26 @@ void discRowSse2(const DiscRow& row, int count, std::uint32_t* out) {
         const __m128 capped = _mm_or_ps(_mm_and_ps(below1, alpha), _mm_andnot_ps(below1, one));
         const __m128 byte = _mm_and_ps(_mm_cmpgt_ps(alpha, zero), capped);
         const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(byte, _mm_set1_ps(255.0f)), half));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(_mm_slli_epi32(bytes, 24), rgb));
+        const __m128i pixels = _mm_or_si128(_mm_slli_epi32(bytes, 24), rgb);
+        if (i + 4 <= count) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
+        } else {
+            storePart(pixels, count - i, out + i);
+        }
     }
-    discRowTail<kConstantW>(row, i, count, out);
 }
 
 template <bool kConstantW>
 [[gnu::target("avx2")]] void discRowAvx2(const DiscRow& row, int count, std::uint32_t* out) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
-    const __m256 two = _mm256_set1_ps(2.0f), rimWidth = _mm256_set1_ps(1.0f - kSpriteOpaqueRadius);
+    const __m256 two = _mm256_set1_ps(2.0f), perRim = _mm256_set1_ps(kPerRimWidth);
     const __m256 b0 = _mm256_set1_ps(row.base[0]), s0 = _mm256_set1_ps(row.step[0]);
     const __m256 b1 = _mm256_set1_ps(row.base[1]), s1 = _mm256_set1_ps(row.step[1]);
     const __m256 b2 = _mm256_set1_ps(row.base[2]), s2 = _mm256_set1_ps(row.step[2]);
     const __m256 opacity = _mm256_set1_ps(row.opacity);
     const __m256i rgb = _mm256_set1_epi32(static_cast<int>(row.rgb));
     const __m256 constantW = _mm256_div_ps(one, _mm256_add_ps(b0, _mm256_mul_ps(s0, zero)));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
+    for (int i = 0; i < count; i += 8) {
         const __m256 at = _mm256_cvtepi32_ps(
             _mm256_add_epi32(_mm256_set1_epi32(row.first + i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
         const __m256 w = kConstantW ? constantW : _mm256_div_ps(one, _mm256_add_ps(b0, _mm256_mul_ps(s0, at)));
@@ -132,7 +136,7 @@ template <bool kConstantW>
         const __m256 v = _mm256_mul_ps(_mm256_add_ps(b2, _mm256_mul_ps(s2, at)), w);
         const __m256 du = _mm256_mul_ps(_mm256_sub_ps(u, half), two), dv = _mm256_mul_ps(_mm256_sub_ps(v, half), two);
         const __m256 radius = _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(du, du), _mm256_mul_ps(dv, dv)));
-        const __m256 t = _mm256_div_ps(_mm256_sub_ps(one, radius), rimWidth);
+        const __m256 t = _mm256_mul_ps(_mm256_sub_ps(one, radius), perRim);
         const __m256 upper = _mm256_blendv_ps(t, one, _mm256_cmp_ps(one, t, _CMP_LT_OQ));
         const __m256 rim = _mm256_andnot_ps(_mm256_cmp_ps(t, zero, _CMP_LT_OQ), upper);
         const __m256 alpha = _mm256_mul_ps(opacity, rim);
@@ -140,9 +144,13 @@ template <bool kConstantW>
         const __m256 byte = _mm256_and_ps(_mm256_cmp_ps(alpha, zero, _CMP_GT_OQ), capped);
         const __m256i bytes =
             _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(byte, _mm256_set1_ps(255.0f)), half));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(_mm256_slli_epi32(bytes, 24), rgb));
+        const __m256i pixels = _mm256_or_si256(_mm256_slli_epi32(bytes, 24), rgb);
+        if (i + 8 <= count) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
+        } else {
+            storePart(pixels, count - i, out + i);
+        }
     }
-    discRowTail<kConstantW>(row, i, count, out);
 }
 
 class SpriteDisc final : public PixelStage {
