@@ -132,6 +132,40 @@ TEST_F(Raster, AlphaTestKeepsAlphaAtOrAboveTheReference) {
     EXPECT_EQ(pixel(50, 50), 0x64FF0000u);
 }
 
+// The particles' states: alpha test GREATEREQUAL 100 and source-alpha
+// blending. Alpha exactly at the reference passes and blends; one below is
+// dropped. With the depth test on and off, which take different paths.
+TEST_F(Raster, AlphaAtTheReferenceBlendsAndOneBelowIsDropped) {
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    device_->SetRenderState(D3DRS_ALPHAREF, 100);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    constexpr std::uint32_t kClear = 0x4D000080;
+    // Red at alpha 100 over blue 128: red (255 * 100 + 127) / 255 = 100,
+    // blue (128 * 155 + 127) / 255 = 78, alpha (100 * 100 + 255 * 155 + 127)
+    // / 255 = 194, the X8R8G8B8 target's alpha reading 255.
+    struct Case {
+        int alpha;
+        std::uint32_t expected;
+    } const cases[] = {{100, 0xC264004Eu}, {99, kClear}};
+    for (const DWORD depthTest : {D3DZB_TRUE, D3DZB_FALSE}) {
+        device_->SetRenderState(D3DRS_ZENABLE, depthTest);
+        for (const Case& c : cases) {
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+            ASSERT_EQ(drawTriangles(triangle({0, 0}, {300, 0}, {0, 300}, {1, 0, 0, c.alpha / 255.0f})), S_OK);
+            // Every pixel of rows long and short, the edge included.
+            for (const auto& [x, y] : {std::pair{50, 50}, std::pair{0, 0}, std::pair{298, 0}, std::pair{0, 298},
+                                       std::pair{3, 295}}) {
+                EXPECT_EQ(pixel(x, y), c.expected) << "alpha " << c.alpha << " depth " << depthTest << " at " << x
+                                                   << "," << y;
+            }
+            EXPECT_EQ(pixel(299, 299), kClear);
+        }
+    }
+}
+
 int channel(std::uint32_t argb, int shift) { return static_cast<int>(argb >> shift & 0xFF); }
 
 TEST_F(Raster, BlendFactorsCombineSourceAndDestination) {
