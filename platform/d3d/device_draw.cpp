@@ -2,6 +2,7 @@
 // per triangle: shade (or take) the vertices, clip, rasterize, and run each
 // covered pixel through the pixel pipeline.
 
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -32,8 +33,15 @@ ScreenVertex toScreen(const TransformedColorVertex& v) {
     return s;
 }
 
+// Bit for bit, so that -0 and 0 or two NaNs are not taken for one another.
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
 bool sameColorAndW(const TransformedColorVertex& a, const TransformedColorVertex& b) {
-    return a.color == b.color && std::memcmp(&a.rhw, &b.rhw, sizeof a.rhw) == 0;
+    return a.color == b.color && sameBits(a.rhw, b.rhw);
+}
+
+bool sameVertex(const TransformedColorVertex& a, const TransformedColorVertex& b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameColorAndW(a, b);
 }
 
 // One colour and one 1/w at every corner leave every pixel of a triangle
@@ -193,7 +201,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         // segments, is filled in one walk when nothing reads its planes.
         if (flat && !pipeline.needsDepth() && p + 1 < primitiveCount) {
             const TransformedColorVertex next[3] = {vertexAt(first + 3), vertexAt(first + 4), vertexAt(first + 5)};
-            if (std::memcmp(&next[0], &v[2], sizeof v[2]) == 0 && std::memcmp(&next[1], &v[1], sizeof v[1]) == 0 &&
+            if (sameVertex(next[0], v[2]) && sameVertex(next[1], v[1]) &&
                 sameColorAndW(v[0], next[2]) &&
                 rasterizeFlatQuad(corners[0], corners[1], corners[2], toScreen(next[2]), cull, width, height,
                                   pipeline)) {

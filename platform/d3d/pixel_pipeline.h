@@ -51,6 +51,18 @@ public:
         fillsOnly_ = flat_ && writesOnly_ && !state_.depthTest;
     }
 
+    // Where and with what colour rows are filled when every pixel is only
+    // stored with the flat colour.
+    struct DirectFill {
+        std::uint32_t* pixels;
+        std::ptrdiff_t pitch;  // in pixels
+        std::uint32_t color;
+    };
+    std::optional<DirectFill> directFill() const {
+        if (!fillsOnly_) return std::nullopt;
+        return DirectFill{color_.row(0), color_.pitch() / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)), *flat_};
+    }
+
     bool needsDepth() const { return state_.depthTest; }
     bool needsVaryings() const { return !flat_; }
     void covers(int x1, int y1, int x2, int y2) {

@@ -222,7 +222,8 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
 // a, c, d, b they cover exactly the pixels of that quad by the same rule
 // (the top-left rule places a centre on an edge as if it sat a hair right
 // and below), so the quad is walked once. False, drawing nothing, when
-// they do not; the caller then draws the two triangles.
+// they do not; the caller then draws the two triangles. A sink whose rows
+// are only filled with one colour says so by directFill().
 template <class Sink>
 bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ScreenVertex& d,
                        D3DCULL cull, int width, int height, Sink& sink) {
@@ -240,6 +241,13 @@ bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const Scree
     if (counterClockwise) {
         std::swap(X[1], X[3]);
         std::swap(Y[1], Y[3]);
+    }
+    if (const auto fill = sink.directFill()) {  // the common case: the rows' pixels get one colour
+        walkConvex(X, Y, 4, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+            std::uint32_t* row = fill->pixels + py * fill->pitch;
+            for (std::int64_t x = lo; x <= hi; ++x) row[x] = fill->color;
+        });
+        return true;
     }
     const float unread[2 + kMaxVaryingFloats] = {};
     walkConvex(X, Y, 4, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
