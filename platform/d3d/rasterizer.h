@@ -117,40 +117,39 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
         }
     }
 
-    // Without a horizontal edge (nearly always) the row loop is unrolled for
-    // the number of bounding edges on each side.
-    const auto walk = [&]<int kUpper, int kLower>() {
+    // The row loop, unrolled for the common numbers of bounding edges on
+    // each side and horizontal edges (an upright billboard's triangles have
+    // one); -1 takes the count at run time.
+    const auto walk = [&]<int kUpper, int kLower, int kFlat>() {
+        const int upperEdges = kUpper >= 0 ? kUpper : upperCount;
+        const int lowerEdges = kLower >= 0 ? kLower : lowerCount;
+        const int flatEdges = kFlat >= 0 ? kFlat : flatCount;
         for (std::int64_t py = firstRow; py <= lastRow; ++py) {
             std::int64_t lo = firstColumn, hi = lastColumn;
-            for (int e = 0; e < kUpper; ++e) {
+            for (int e = 0; e < upperEdges; ++e) {
                 hi = std::min(hi, upper[e].quotient());
                 upper[e].next();
             }
-            for (int e = 0; e < kLower; ++e) {
+            for (int e = 0; e < lowerEdges; ++e) {
                 lo = std::max(lo, -lower[e].quotient());
                 lower[e].next();
             }
-            if (lo <= hi) row(py, lo, hi);
+            bool outside = false;
+            for (int e = 0; e < flatEdges; ++e) {
+                outside |= flatK[e] < 0;
+                flatK[e] += flatStep[e];
+            }
+            if (lo <= hi && !outside) row(py, lo, hi);
         }
     };
-    if (flatCount == 0 && upperCount == 1 && lowerCount == 2) return walk.template operator()<1, 2>();
-    if (flatCount == 0 && upperCount == 2 && lowerCount == 1) return walk.template operator()<2, 1>();
-    if (flatCount == 0 && upperCount == 2 && lowerCount == 2) return walk.template operator()<2, 2>();
-    for (std::int64_t py = firstRow; py <= lastRow; ++py) {
-        std::int64_t lo = firstColumn, hi = lastColumn;
-        for (int e = 0; e < upperCount; ++e) {
-            hi = std::min(hi, upper[e].quotient());
-            upper[e].next();
-        }
-        for (int e = 0; e < lowerCount; ++e) {
-            lo = std::max(lo, -lower[e].quotient());
-            lower[e].next();
-        }
-        for (int e = 0; e < flatCount; ++e) {
-            if (flatK[e] < 0) lo = hi + 1;
-            flatK[e] += flatStep[e];
-        }
-        if (lo <= hi) row(py, lo, hi);
+    switch (upperCount * 100 + lowerCount * 10 + flatCount) {
+        case 120: return walk.template operator()<1, 2, 0>();
+        case 210: return walk.template operator()<2, 1, 0>();
+        case 220: return walk.template operator()<2, 2, 0>();
+        case 111: return walk.template operator()<1, 1, 1>();
+        case 121: return walk.template operator()<1, 2, 1>();
+        case 211: return walk.template operator()<2, 1, 1>();
+        default: return walk.template operator()<-1, -1, -1>();
     }
 }
 

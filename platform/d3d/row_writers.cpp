@@ -64,12 +64,14 @@ void blendFourSse2(const SourceAlphaBlend& blend, const std::uint32_t* colours, 
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
 }
 
+// Up to eight pixels; lanes past count are neither read nor written.
 template <bool kAlphaTest>
 [[gnu::target("avx2")]] void blendEightAvx2(const SourceAlphaBlend& blend, const std::uint32_t* colours,
-                                             std::uint32_t* target) {
+                                             std::uint32_t* target, int count) {
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(colours));
-    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(target));
+    const __m256i src = _mm256_maskload_epi32(reinterpret_cast<const int*>(colours), lanes);
+    const __m256i old = _mm256_maskload_epi32(reinterpret_cast<const int*>(target), lanes);
     const __m256i dest = _mm256_or_si256(old, _mm256_set1_epi32(static_cast<int>(blend.destAlpha)));
     const __m256i low = blendChannels(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dest, zero));
     const __m256i high = blendChannels(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dest, zero));
@@ -79,7 +81,11 @@ template <bool kAlphaTest>
             _mm256_cmpgt_epi32(_mm256_srli_epi32(src, 24), _mm256_set1_epi32(static_cast<int>(blend.reference) - 1));
         out = _mm256_blendv_epi8(old, out, kept);
     }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target), out);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(target), lanes, out);
+}
+
+SourceAlphaBlend sourceAlphaBlend(const FragmentState& state) {
+    return {state.alphaRef, state.targetHasAlpha ? 0u : 0xFF000000u};
 }
 
 // Whole groups in place; the rest through a group on the side, so that
@@ -87,7 +93,7 @@ template <bool kAlphaTest>
 template <int kGroup, class Group>
 [[gnu::always_inline]] inline void blendInGroups(const FragmentState& state, const std::uint32_t* colours,
                                                  std::uint32_t* target, int count, Group group) {
-    const SourceAlphaBlend blend{state.alphaRef, state.targetHasAlpha ? 0u : 0xFF000000u};
+    const SourceAlphaBlend blend = sourceAlphaBlend(state);
     int i = 0;
     for (; i + kGroup <= count; i += kGroup) group(blend, colours + i, target + i);
     if (i == count) return;
@@ -106,7 +112,8 @@ void blendSourceAlphaBaseline(const FragmentState& state, const std::uint32_t* c
 template <bool kAlphaTest>
 [[gnu::target("avx2")]] void blendSourceAlphaAvx2(const FragmentState& state, const std::uint32_t* colours,
                                                   std::uint32_t* target, int count) {
-    blendInGroups<8>(state, colours, target, count, blendEightAvx2<kAlphaTest>);
+    const SourceAlphaBlend blend = sourceAlphaBlend(state);
+    for (int i = 0; i < count; i += 8) blendEightAvx2<kAlphaTest>(blend, colours + i, target + i, count - i);
 }
 
 bool blendsBySourceAlpha(const FragmentState& s) {

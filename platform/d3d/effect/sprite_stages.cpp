@@ -3,7 +3,6 @@
 #include <immintrin.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "platform/d3d/cpu_features.h"
 #include "platform/d3d/effect/stage_math.h"
@@ -72,13 +71,12 @@ struct DiscRow {
     std::uint32_t rgb;
 };
 
-// The first count lanes of the last, partly covered group of pixels; the
-// other lanes were shaded past the row's end and are dropped.
-template <class Vector>
-[[gnu::always_inline]] inline void storePart(Vector pixels, int count, std::uint32_t* out) {
-    std::uint32_t lanes[sizeof(Vector) / sizeof(std::uint32_t)];
-    std::memcpy(lanes, &pixels, sizeof lanes);
-    std::memcpy(out, lanes, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
+// The first count lanes of the last, partly covered group of four pixels;
+// the other lanes were shaded past the row's end and are dropped.
+inline void storePart(__m128i pixels, int count, std::uint32_t* out) {
+    std::uint32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), pixels);
+    for (int i = 0; i < count; ++i) out[i] = lanes[i];
 }
 
 template <bool kConstantW>
@@ -145,11 +143,8 @@ template <bool kConstantW>
         const __m256i bytes =
             _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(byte, _mm256_set1_ps(255.0f)), half));
         const __m256i pixels = _mm256_or_si256(_mm256_slli_epi32(bytes, 24), rgb);
-        if (i + 8 <= count) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), pixels);
-        } else {
-            storePart(pixels, count - i, out + i);
-        }
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), lanes, pixels);
     }
 }
 
