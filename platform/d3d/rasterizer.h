@@ -72,7 +72,8 @@ public:
     }
 
 private:
-    std::int64_t q_ = 0, r_ = 0, d_ = 1, stepQ_ = 0, stepR_ = 0;
+    // Left unset by the default constructor: a walk reads only the edges it set up.
+    std::int64_t q_, r_, d_, stepQ_, stepR_;
 };
 
 // Calls row(py, lo, hi) for each row of pixel centres inside the convex
