@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "tests/d3d/device_fixture.h"
 
@@ -74,6 +75,51 @@ TEST_F(Raster, CullModeDropsTrianglesByTheirWindingOnScreen) {
             EXPECT_EQ(countColor(kRedRgb) > 0, cw ? c.clockwiseDrawn : c.counterClockwiseDrawn) << c.mode << " " << cw;
         }
     }
+}
+
+// Writes a value into one pixel of a surface through a lock.
+template <class Pixel>
+void writeThroughLock(IDirect3DSurface9* surface, int x, int y, Pixel value) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), S_OK);
+    std::memcpy(static_cast<char*>(locked.pBits) + y * locked.Pitch + x * sizeof(Pixel), &value, sizeof value);
+    surface->UnlockRect();
+}
+
+// A clear leaves every pixel at its value, however little the clear itself
+// rewrites: after draws, after writes through locks, with the same value
+// again and with another.
+TEST_F(Raster, ClearsReachEveryPixelAfterDrawsAndLocks) {
+    constexpr std::uint32_t kClear = 0x4D000080;
+    constexpr int kAll = 800 * 600;
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), S_OK);
+    ASSERT_EQ(drawTriangles(triangle({10, 10}, {300, 10}, {10, 300}, kRed)), S_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), S_OK);
+    EXPECT_EQ(countColor(kClear & 0xFFFFFF), kAll) << "after a draw";
+
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+    writeThroughLock<std::uint32_t>(back, 700, 500, 0x123456);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), S_OK);
+    EXPECT_EQ(pixel(700, 500), kClear) << "after a write through a lock";
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FF00, 1.0f, 0), S_OK);
+    EXPECT_EQ(countColor(kGreenRgb), kAll) << "in another colour";
+    back->Release();
+
+    IDirect3DSurface9* depthSurface = nullptr;
+    ASSERT_EQ(device_->GetDepthStencilSurface(&depthSurface), S_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0), S_OK);
+    EXPECT_EQ(depth(799, 599), 32768);
+    writeThroughLock<std::uint16_t>(depthSurface, 3, 4, 7);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0), S_OK);
+    EXPECT_EQ(depth(3, 4), 32768);
+    // A draw testing depth sees the cleared depth: nearer passes, further not.
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.25f, 0), S_OK);
+    ASSERT_EQ(drawTriangles(triangle({0, 0, 0.2f}, {100, 0, 0.2f}, {0, 100, 0.2f}, kRed)), S_OK);
+    ASSERT_EQ(drawTriangles(triangle({200, 0, 0.3f}, {300, 0, 0.3f}, {200, 100, 0.3f}, kRed)), S_OK);
+    EXPECT_EQ(pixel(20, 20) & 0xFFFFFF, kRedRgb);
+    EXPECT_EQ(pixel(220, 20) & 0xFFFFFF, kGreenRgb);
+    depthSurface->Release();
 }
 
 TEST_F(Raster, DepthTestAndWritesFollowTheStates) {
