@@ -243,10 +243,15 @@ bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const Scree
         std::swap(Y[1], Y[3]);
     }
     if (const auto fill = sink.directFill()) {  // the common case: the rows' pixels get one colour
-        walkConvex(X, Y, 4, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
-            std::uint32_t* row = fill->pixels + py * fill->pitch;
-            for (std::int64_t x = lo; x <= hi; ++x) row[x] = fill->color;
-        });
+        // Copied out, so that the stores cannot be taken to change them.
+        std::uint32_t* const pixels = fill->pixels;
+        const std::ptrdiff_t pitch = fill->pitch;
+        const std::uint32_t color = fill->color;
+        const auto fillRow = [pixels, pitch, color](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+            std::uint32_t* row = pixels + py * pitch;
+            for (std::int64_t x = lo; x <= hi; ++x) row[x] = color;
+        };
+        walkConvex(X, Y, 4, width, height, sink, fillRow);
         return true;
     }
     const float unread[2 + kMaxVaryingFloats] = {};
