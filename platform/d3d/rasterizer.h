@@ -76,10 +76,28 @@ private:
     std::int64_t q_, r_, d_, stepQ_, stepR_;
 };
 
-// Calls row(py, lo, hi) for each row of pixel centres inside the convex
-// polygon X, Y (count corners, snapped, clockwise on screen: positive
+// One edge of a polygon, from corner i to corner j: its edge function at a
+// pixel centre, E(px) = K - kSub * dy * px, must be >= 0; K grows by
+// kSub * dx per row. Sloped edges bound the span through
+// floor(K / (kSub * |dy|)), horizontal ones let a row in whole or not at all.
+struct PolygonEdge {
+    std::int64_t dx, dy;
+    std::int64_t firstK;  // K at the walk's first row
+    std::int64_t top, bottom;  // the rows it spans, as sub-pixel y
+
+    std::int64_t kAt(std::int64_t rowsIn) const { return firstK + rowsIn * dx * kSub; }
+    std::int64_t divisor() const { return kSub * (dy > 0 ? dy : -dy); }
+};
+
+// Calls row(py, lo, hi) for each row of pixel centres inside the strictly
+// convex polygon X, Y (count corners, snapped, clockwise on screen: positive
 // area) and inside width x height, by the top-left rule; before them the
 // sink's covers(x1, y1, x2, y2) with a rectangle that holds them all.
+//
+// Between two corners' heights exactly one edge bounds each side (the other
+// edges' lines pass strictly outside there, as the polygon is strictly
+// convex), so those rows step just those two; a row through a corner's
+// height is worked out from every edge.
 template <class Sink, class Row>
 void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int width, int height, Sink& sink,
                 Row&& row) {
@@ -93,64 +111,65 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
     sink.covers(static_cast<int>(firstColumn), static_cast<int>(firstRow), static_cast<int>(lastColumn) + 1,
                 static_cast<int>(lastRow) + 1);
 
-    // Each edge function at a pixel centre, E(px) = K - kSub * dy * px,
-    // must be >= 0; K grows by kSub * dx per row. Sloped edges bound the
-    // span through floor(K / (kSub * |dy|)), stepped from row to row.
-    constexpr int kMaxEdges = 4;
-    EdgeStepper upper[kMaxEdges], lower[kMaxEdges];  // bound hi (dy > 0) and lo (dy < 0)
-    int upperCount = 0, lowerCount = 0;
-    std::int64_t flatK[kMaxEdges], flatStep[kMaxEdges];  // horizontal edges: the whole row is in or out
-    int flatCount = 0;
+    constexpr int kMaxCorners = 4;
+    PolygonEdge edges[kMaxCorners];
     const std::int64_t firstCentreY = firstRow * kSub + kHalf;
     for (int i = 0; i < count; ++i) {
         const int j = (i + 1) % count;
-        const std::int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
-        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+        PolygonEdge& e = edges[i];
+        e.dx = X[j] - X[i];
+        e.dy = Y[j] - Y[i];
+        const bool topLeft = (e.dy == 0 && e.dx > 0) || e.dy < 0;
         // A centre exactly on the edge counts only on top and left edges.
-        const std::int64_t K = dx * (firstCentreY - Y[i]) - dy * (kHalf - X[i]) + (topLeft ? 0 : -1);
-        if (dy == 0) {
-            flatK[flatCount] = K;
-            flatStep[flatCount++] = dx * kSub;
-        } else if (dy > 0) {
-            upper[upperCount++] = EdgeStepper(K, dx * kSub, kSub * dy);
-        } else {
-            lower[lowerCount++] = EdgeStepper(K, dx * kSub, -kSub * dy);  // lo = -floor(K / (kSub |dy|))
-        }
+        e.firstK = e.dx * (firstCentreY - Y[i]) - e.dy * (kHalf - X[i]) + (topLeft ? 0 : -1);
+        e.top = std::min(Y[i], Y[j]);
+        e.bottom = std::max(Y[i], Y[j]);
     }
 
-    // The row loop, unrolled for the common numbers of bounding edges on
-    // each side and horizontal edges (an upright billboard's triangles have
-    // one); -1 takes the count at run time.
-    const auto walk = [&]<int kUpper, int kLower, int kFlat>() {
-        const int upperEdges = kUpper >= 0 ? kUpper : upperCount;
-        const int lowerEdges = kLower >= 0 ? kLower : lowerCount;
-        const int flatEdges = kFlat >= 0 ? kFlat : flatCount;
-        for (std::int64_t py = firstRow; py <= lastRow; ++py) {
+    std::int64_t py = firstRow;
+    while (py <= lastRow) {
+        const std::int64_t cy = py * kSub + kHalf;
+        const bool throughCorner = std::find(Y, Y + count, cy) != Y + count;
+        if (throughCorner) {
             std::int64_t lo = firstColumn, hi = lastColumn;
-            for (int e = 0; e < upperEdges; ++e) {
-                hi = std::min(hi, upper[e].quotient());
-                upper[e].next();
+            for (int i = 0; i < count; ++i) {
+                const PolygonEdge& e = edges[i];
+                const std::int64_t k = e.kAt(py - firstRow);
+                if (e.dy == 0) {
+                    if (k < 0) lo = hi + 1;
+                } else if (e.dy > 0) {
+                    hi = std::min(hi, floorDiv(k, e.divisor()));
+                } else {
+                    lo = std::max(lo, -floorDiv(k, e.divisor()));
+                }
             }
-            for (int e = 0; e < lowerEdges; ++e) {
-                lo = std::max(lo, -lower[e].quotient());
-                lower[e].next();
-            }
-            bool outside = false;
-            for (int e = 0; e < flatEdges; ++e) {
-                outside |= flatK[e] < 0;
-                flatK[e] += flatStep[e];
-            }
-            if (lo <= hi && !outside) row(py, lo, hi);
+            if (lo <= hi) row(py, lo, hi);
+            ++py;
+            continue;
         }
-    };
-    switch (upperCount * 100 + lowerCount * 10 + flatCount) {
-        case 120: return walk.template operator()<1, 2, 0>();
-        case 210: return walk.template operator()<2, 1, 0>();
-        case 220: return walk.template operator()<2, 2, 0>();
-        case 111: return walk.template operator()<1, 1, 1>();
-        case 121: return walk.template operator()<1, 2, 1>();
-        case 211: return walk.template operator()<2, 1, 1>();
-        default: return walk.template operator()<-1, -1, -1>();
+        // The band of rows up to the next corner's height, and the two
+        // edges that span it.
+        std::int64_t next = maxY;
+        for (int i = 0; i < count; ++i) {
+            if (Y[i] > cy) next = std::min(next, Y[i]);
+        }
+        const std::int64_t bandEnd = std::min(lastRow, floorDiv(next - 1 - kHalf, kSub));
+        const PolygonEdge* right = nullptr;
+        const PolygonEdge* left = nullptr;
+        for (int i = 0; i < count; ++i) {
+            const PolygonEdge& e = edges[i];
+            if (e.top < cy && e.bottom > cy) (e.dy > 0 ? right : left) = &e;
+        }
+        if (right == nullptr || left == nullptr) break;  // past the polygon's bottom
+        EdgeStepper hiStep(right->kAt(py - firstRow), right->dx * kSub, right->divisor());
+        EdgeStepper loStep(left->kAt(py - firstRow), left->dx * kSub, left->divisor());
+        for (; py <= bandEnd; ++py) {
+            const std::int64_t hi = std::min(lastColumn, hiStep.quotient());
+            const std::int64_t lo = std::max(firstColumn, -loStep.quotient());
+            hiStep.next();
+            loStep.next();
+            if (lo <= hi) row(py, lo, hi);
+        }
     }
 }
 
