@@ -4,8 +4,8 @@
 // pixel centres at +0.5, the top-left fill rule, so two triangles that share
 // an edge cover each pixel along it exactly once. Each row's covered span is
 // stepped exactly from the edge functions in integers, so a long thin line
-// costs its rows and pixels, not its bounding box. Depth interpolates linearly in screen space, varyings
-// perspective-correctly.
+// costs its rows and pixels, not its bounding box. Depth interpolates
+// linearly in screen space, varyings perspective-correctly.
 
 #include <algorithm>
 #include <cmath>
@@ -54,8 +54,8 @@ inline bool usable(const ScreenVertex& v) {
            std::fabs(v.y) <= kMaxCoordinate;
 }
 
-// floor(K / d) for d > 0 as K grows by the same amount every row: one
-// division when the edge is set up, none per row.
+// floor(K / d) for d > 0 as K grows by the same amount every row: two
+// divisions when it is set up, none per row.
 class EdgeStepper {
 public:
     EdgeStepper() = default;
