@@ -13,6 +13,7 @@
 #include "gfx/graphics.h"
 #include "platform/d3d/d3dx9.h"
 #include "sim/lattice.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/png_writer.h"
 #include "tests/support/software_device.h"
 
@@ -52,7 +53,8 @@ BENCHMARK(BM_PresentIntervalOne)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // One frame of the system's picture as the frame loop draws it (grid, 360
 // springs, 64 particles, default camera), through the program's own
 // start-up and drawing. Present is left out: with IMMEDIATE and no window it
-// returns at once.
+// returns at once. The allocations/frame counter counts every operator new
+// of the frame. VELMORA_SIMD=sse2 measures the SSE2 baseline path.
 void startProgramOnce() {
     static const bool started = [] {
         if (!openDummyVideo()) throw std::runtime_error(SDL_GetError());
@@ -69,7 +71,10 @@ void startProgramOnce() {
 void BM_SystemFrame(benchmark::State& state) {
     startProgramOnce();  // repetitions run this function again
     const Selection selection;
+    const std::size_t allocationsBefore = allocationCount();
     for (auto _ : state) drawScene(selection);
+    state.counters["allocations/frame"] = benchmark::Counter(
+        static_cast<double>(allocationCount() - allocationsBefore), benchmark::Counter::kAvgIterations);
 
     // VELMORA_FRAME_PNG=path keeps the last frame as a picture to look at.
     if (const char* path = std::getenv("VELMORA_FRAME_PNG")) {

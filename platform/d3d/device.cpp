@@ -14,17 +14,24 @@ constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STEN
 constexpr DWORD kPositionMask = 0x00E;
 constexpr DWORD kKnownFvf = kPositionMask | D3DFVF_DIFFUSE;
 
+// A whole-plane fill is left to the plane (the depth plane's until it is
+// next used); rectangles are filled at once.
 template <class Pixel>
-void fill(PixelPlane<Pixel>& plane, DWORD count, const D3DRECT* rects, Pixel value) {
+void fill(PixelPlane<Pixel>& plane, DWORD count, const D3DRECT* rects, Pixel value, bool later) {
     if (count == 0) {
-        std::fill(plane.pixels.begin(), plane.pixels.end(), value);
+        if (later) {
+            plane.fillAllLater(value);
+        } else {
+            plane.fillAll(value);
+        }
         return;
     }
+    plane.materialize();
     const LONG width = static_cast<LONG>(plane.width), height = static_cast<LONG>(plane.height);
     for (DWORD i = 0; i < count; ++i) {
         const LONG x1 = std::clamp(rects[i].x1, 0, width), x2 = std::clamp(rects[i].x2, 0, width);
         const LONG y1 = std::clamp(rects[i].y1, 0, height), y2 = std::clamp(rects[i].y2, 0, height);
-        for (LONG y = y1; y < y2; ++y) std::fill(plane.row(y) + x1, plane.row(y) + std::max(x1, x2), value);
+        plane.fillRect(x1, y1, std::max(x1, x2), y2, value);
     }
 }
 
@@ -84,8 +91,8 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if (depth && (!depthBuffer_ || !(z >= 0.0f && z <= 1.0f) || depthBuffer_->locked)) return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_TARGET) != 0 && backBuffer_.locked) return D3DERR_INVALIDCALL;
 
-    if ((flags & D3DCLEAR_TARGET) != 0) fill(backBuffer_, count, rects, static_cast<std::uint32_t>(color));
-    if (depth) fill(*depthBuffer_, count, rects, quantizeDepth(z));
+    if ((flags & D3DCLEAR_TARGET) != 0) fill(backBuffer_, count, rects, static_cast<std::uint32_t>(color), false);
+    if (depth) fill(*depthBuffer_, count, rects, quantizeDepth(z), true);
     return S_OK;
 }
 

@@ -2,7 +2,9 @@
 // per triangle: shade (or take) the vertices, clip, rasterize, and run each
 // covered pixel through the pixel pipeline.
 
+#include <bit>
 #include <cstring>
+#include <optional>
 
 #include "platform/d3d/clipper.h"
 #include "platform/d3d/device.h"
@@ -17,6 +19,41 @@ struct TransformedColorVertex {
     float x, y, z, rhw;
     D3DCOLOR color;
 };
+
+ScreenVertex toScreen(const TransformedColorVertex& v) {
+    ScreenVertex s;
+    s.x = v.x;
+    s.y = v.y;
+    s.z = v.z;
+    s.invW = v.rhw;
+    const D3DCOLOR c = v.color;
+    const float color[4] = {(c >> 16 & 0xFF) / 255.0f, (c >> 8 & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
+                            (c >> 24) / 255.0f};
+    for (int i = 0; i < 4; ++i) s.varyings[i] = color[i] * v.rhw;
+    return s;
+}
+
+// Bit for bit, so that -0 and 0 or two NaNs are not taken for one another.
+bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool sameColorAndW(const TransformedColorVertex& a, const TransformedColorVertex& b) {
+    return a.color == b.color && sameBits(a.rhw, b.rhw);
+}
+
+bool sameVertex(const TransformedColorVertex& a, const TransformedColorVertex& b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameColorAndW(a, b);
+}
+
+// One colour and one 1/w at every corner leave every pixel of a triangle
+// that colour: worked out once, as the interpolation would.
+std::uint32_t flatColor(const ScreenVertex& corner) {
+    const float base[5] = {corner.invW, corner.varyings[0], corner.varyings[1], corner.varyings[2],
+                           corner.varyings[3]};
+    const float zeros[5] = {};
+    Float4 diffuse;
+    VaryingRow{base, zeros, 4}.read(0, &diffuse.x);
+    return packColor(diffuse);
+}
 
 // Beyond this many triangles a draw is refused rather than risk overflow.
 constexpr UINT kMaxPrimitives = 1u << 28;
@@ -121,7 +158,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
 
     const StageContext vertexContext = this->vertexContext();
     const FragmentState state = readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
-    const PixelShading shading{pixelStage_, pixelContext()};
+    if (state.depthTest) depthBuffer_->materialize();
+    const PixelShading shading{pixelStage_, pixelContext(), varyingCount * 4};
     for (UINT p = 0; p < primitiveCount; ++p) {
         const UINT i = startIndex + 3 * p;
         const auto vertexAt = [&](UINT k) {
@@ -142,26 +180,36 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         return D3DERR_INVALIDCALL;
     }
     const FragmentState state = readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
-    const PixelShading shading{pixelStage_, pixelContext()};
+    if (state.depthTest) depthBuffer_->materialize();
+    const PixelShading shading{pixelStage_, pixelContext(), 4};
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
     const auto* bytes = static_cast<const BYTE*>(vertices);
+    const auto vertexAt = [&](std::size_t i) {
+        TransformedColorVertex v;
+        std::memcpy(&v, bytes + i * stride, sizeof v);
+        return v;
+    };
+    const int width = static_cast<int>(setup_.width), height = static_cast<int>(setup_.height);
     for (UINT p = 0; p < primitiveCount; ++p) {
-        ScreenVertex corners[3];
-        for (UINT k = 0; k < 3; ++k) {
-            TransformedColorVertex v;
-            std::memcpy(&v, bytes + (std::size_t{p} * 3 + k) * stride, sizeof v);
-            ScreenVertex& s = corners[k];
-            s.x = v.x;
-            s.y = v.y;
-            s.z = v.z;
-            s.invW = v.rhw;
-            const float color[4] = {(v.color >> 16 & 0xFF) / 255.0f, (v.color >> 8 & 0xFF) / 255.0f,
-                                    (v.color & 0xFF) / 255.0f, (v.color >> 24) / 255.0f};
-            for (int c = 0; c < 4; ++c) s.varyings[c] = color[c] * v.rhw;
+        const std::size_t first = std::size_t{p} * 3;
+        const TransformedColorVertex v[3] = {vertexAt(first), vertexAt(first + 1), vertexAt(first + 2)};
+        const ScreenVertex corners[3] = {toScreen(v[0]), toScreen(v[1]), toScreen(v[2])};
+        const bool flat = pixelStage_ == nullptr && sameColorAndW(v[0], v[1]) && sameColorAndW(v[0], v[2]);
+        pipeline.setFlatColor(flat ? std::optional(flatColor(corners[0])) : std::nullopt);
+        // A quad drawn as (a, b, c), (c, b, d), as the line object draws its
+        // segments, is filled in one walk when nothing reads its planes.
+        if (flat && !pipeline.needsDepth() && p + 1 < primitiveCount) {
+            const TransformedColorVertex next[3] = {vertexAt(first + 3), vertexAt(first + 4), vertexAt(first + 5)};
+            if (sameVertex(next[0], v[2]) && sameVertex(next[1], v[1]) &&
+                sameColorAndW(v[0], next[2]) &&
+                rasterizeFlatQuad(corners[0], corners[1], corners[2], toScreen(next[2]), cull, width, height,
+                                  pipeline)) {
+                ++p;
+                continue;
+            }
         }
-        rasterizeTriangle(corners[0], corners[1], corners[2], 4, cull, static_cast<int>(setup_.width),
-                          static_cast<int>(setup_.height), pipeline);
+        rasterizeTriangle(corners[0], corners[1], corners[2], 4, cull, width, height, pipeline);
     }
     // Direct3D leaves stream 0 unset after drawing from user memory.
     SetStreamSource(0, nullptr, 0, 0);

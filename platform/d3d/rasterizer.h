@@ -3,9 +3,9 @@
 // Triangle rasterization in screen space: vertices snapped to 1/256 pixel,
 // pixel centres at +0.5, the top-left fill rule, so two triangles that share
 // an edge cover each pixel along it exactly once. Each row's covered span is
-// solved from the edge functions, so a long thin line costs its pixels, not
-// its bounding box. Depth interpolates linearly in screen space, varyings
-// perspective-correctly.
+// stepped exactly from the edge functions in integers, so a long thin line
+// costs its rows and pixels, not its bounding box. Depth interpolates
+// linearly in screen space, varyings perspective-correctly.
 
 #include <algorithm>
 #include <cmath>
@@ -54,29 +54,141 @@ inline bool usable(const ScreenVertex& v) {
            std::fabs(v.y) <= kMaxCoordinate;
 }
 
-// What the sink gets per covered pixel: the perspective-correct varyings,
-// computed only when asked for (after the depth test).
-class PixelVaryings {
+// floor(K / d) for d > 0 as K grows by the same amount every row: two
+// divisions when it is set up, none per row.
+class EdgeStepper {
 public:
-    PixelVaryings(const float* base, const float* step, int count, int index)
-        : base_(base), step_(step), count_(count), index_(static_cast<float>(index)) {}
+    EdgeStepper() = default;
+    EdgeStepper(std::int64_t k, std::int64_t stepK, std::int64_t d)
+        : q_(floorDiv(k, d)), r_(k - q_ * d), d_(d), stepQ_(floorDiv(stepK, d)), stepR_(stepK - stepQ_ * d) {}
 
-    void read(float* out) const {
-        const float w = 1.0f / (base_[1] + step_[1] * index_);
-        for (int i = 0; i < count_; ++i) out[i] = (base_[2 + i] + step_[2 + i] * index_) * w;
+    std::int64_t quotient() const { return q_; }
+    void next() {
+        q_ += stepQ_;
+        r_ += stepR_;
+        const bool carry = r_ >= d_;  // a select, not a branch: it flips often
+        r_ -= carry ? d_ : 0;
+        q_ += carry;
     }
 
 private:
-    const float* base_;
-    const float* step_;
-    int count_;
-    float index_;
+    // Left unset by the default constructor: a walk reads only the edges it set up.
+    std::int64_t q_, r_, d_, stepQ_, stepR_;
 };
+
+// One edge of a polygon, from corner i to corner j: its edge function at a
+// pixel centre, E(px) = K - kSub * dy * px, must be >= 0; K grows by
+// kSub * dx per row. Sloped edges bound the span through
+// floor(K / (kSub * |dy|)), horizontal ones let a row in whole or not at all.
+struct PolygonEdge {
+    std::int64_t dx, dy;
+    std::int64_t firstK;  // K at the walk's first row
+    std::int64_t top, bottom;  // the rows it spans, as sub-pixel y
+
+    std::int64_t kAt(std::int64_t rowsIn) const { return firstK + rowsIn * dx * kSub; }
+    std::int64_t divisor() const { return kSub * (dy > 0 ? dy : -dy); }
+};
+
+// Calls row(py, lo, hi) for each row of pixel centres inside the strictly
+// convex polygon X, Y (count corners, snapped, clockwise on screen: positive
+// area) and inside width x height, by the top-left rule; before them the
+// sink's covers(x1, y1, x2, y2) with a rectangle that holds them all.
+//
+// Between two corners' heights exactly one edge bounds each side (the other
+// edges' lines pass strictly outside there, as the polygon is strictly
+// convex), so those rows step just those two; a row through a corner's
+// height is worked out from every edge.
+template <class Sink, class Row>
+void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int width, int height, Sink& sink,
+                Row&& row) {
+    const std::int64_t minX = *std::min_element(X, X + count), maxX = *std::max_element(X, X + count);
+    const std::int64_t minY = *std::min_element(Y, Y + count), maxY = *std::max_element(Y, Y + count);
+    const std::int64_t firstColumn = std::max<std::int64_t>(0, -floorDiv(kHalf - minX, kSub));
+    const std::int64_t lastColumn = std::min<std::int64_t>(width - 1, floorDiv(maxX - kHalf, kSub));
+    const std::int64_t firstRow = std::max<std::int64_t>(0, -floorDiv(kHalf - minY, kSub));
+    const std::int64_t lastRow = std::min<std::int64_t>(height - 1, floorDiv(maxY - kHalf, kSub));
+    if (firstColumn > lastColumn || firstRow > lastRow) return;
+    sink.covers(static_cast<int>(firstColumn), static_cast<int>(firstRow), static_cast<int>(lastColumn) + 1,
+                static_cast<int>(lastRow) + 1);
+
+    constexpr int kMaxCorners = 4;
+    PolygonEdge edges[kMaxCorners];
+    const std::int64_t firstCentreY = firstRow * kSub + kHalf;
+    for (int i = 0; i < count; ++i) {
+        const int j = (i + 1) % count;
+        PolygonEdge& e = edges[i];
+        e.dx = X[j] - X[i];
+        e.dy = Y[j] - Y[i];
+        const bool topLeft = (e.dy == 0 && e.dx > 0) || e.dy < 0;
+        // A centre exactly on the edge counts only on top and left edges.
+        e.firstK = e.dx * (firstCentreY - Y[i]) - e.dy * (kHalf - X[i]) + (topLeft ? 0 : -1);
+        e.top = std::min(Y[i], Y[j]);
+        e.bottom = std::max(Y[i], Y[j]);
+    }
+
+    std::int64_t py = firstRow;
+    while (py <= lastRow) {
+        const std::int64_t cy = py * kSub + kHalf;
+        const bool throughCorner = std::find(Y, Y + count, cy) != Y + count;
+        if (throughCorner) {
+            std::int64_t lo = firstColumn, hi = lastColumn;
+            for (int i = 0; i < count; ++i) {
+                const PolygonEdge& e = edges[i];
+                const std::int64_t k = e.kAt(py - firstRow);
+                if (e.dy == 0) {
+                    if (k < 0) lo = hi + 1;
+                } else if (e.dy > 0) {
+                    hi = std::min(hi, floorDiv(k, e.divisor()));
+                } else {
+                    lo = std::max(lo, -floorDiv(k, e.divisor()));
+                }
+            }
+            if (lo <= hi) row(py, lo, hi);
+            ++py;
+            continue;
+        }
+        // The band of rows up to the next corner's height, and the two
+        // edges that span it.
+        std::int64_t next = maxY;
+        for (int i = 0; i < count; ++i) {
+            if (Y[i] > cy) next = std::min(next, Y[i]);
+        }
+        const std::int64_t bandEnd = std::min(lastRow, floorDiv(next - 1 - kHalf, kSub));
+        const PolygonEdge* right = nullptr;
+        const PolygonEdge* left = nullptr;
+        for (int i = 0; i < count; ++i) {
+            const PolygonEdge& e = edges[i];
+            if (e.top < cy && e.bottom > cy) (e.dy > 0 ? right : left) = &e;
+        }
+        if (right == nullptr || left == nullptr) break;  // past the polygon's bottom
+        EdgeStepper hiStep(right->kAt(py - firstRow), right->dx * kSub, right->divisor());
+        EdgeStepper loStep(left->kAt(py - firstRow), left->dx * kSub, left->divisor());
+        for (; py <= bandEnd; ++py) {
+            const std::int64_t hi = std::min(lastColumn, hiStep.quotient());
+            const std::int64_t lo = std::max(firstColumn, -loStep.quotient());
+            hiStep.next();
+            loStep.next();
+            if (lo <= hi) row(py, lo, hi);
+        }
+    }
+}
+
+inline std::int64_t doubleArea(const std::int64_t* X, const std::int64_t* Y, int a, int b, int c) {
+    return (X[b] - X[a]) * (Y[c] - Y[a]) - (Y[b] - Y[a]) * (X[c] - X[a]);
+}
+
+inline bool culled(D3DCULL cull, std::int64_t area) {
+    // y points down, so a positive area is clockwise as seen on screen.
+    return (cull == D3DCULL_CCW && area < 0) || (cull == D3DCULL_CW && area > 0);
+}
 
 }  // namespace raster
 
-// The sink's pixel(x, y, depth, const raster::PixelVaryings&) is called for
-// each covered pixel inside width x height.
+// The sink says which planes it reads (needsDepth(), needsVaryings()), is
+// told the rectangle the triangle may touch (covers) and gets each covered
+// row inside width x height as span(y, lo, hi, base, step): base holds depth, 1/w and each varying float times 1/w at pixel
+// lo, step their change per pixel; planes the sink does not read are left
+// unset.
 template <class Sink>
 void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int varyingFloats,
                        D3DCULL cull, int width, int height, Sink& sink) {
@@ -86,85 +198,86 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
     const ScreenVertex* v[3] = {&a, &b, &c};
     std::int64_t X[3] = {snap(a.x), snap(b.x), snap(c.x)};
     std::int64_t Y[3] = {snap(a.y), snap(b.y), snap(c.y)};
-    const std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-    if (area == 0) return;
-    // y points down, so a positive area is clockwise as seen on screen.
-    if ((cull == D3DCULL_CCW && area < 0) || (cull == D3DCULL_CW && area > 0)) return;
+    const std::int64_t area = doubleArea(X, Y, 0, 1, 2);
+    if (area == 0 || culled(cull, area)) return;
     if (area < 0) {
         std::swap(v[1], v[2]);
         std::swap(X[1], X[2]);
         std::swap(Y[1], Y[2]);
     }
 
-    struct Edge {
-        std::int64_t dx, dy, x0, y0, bias;
-    } edges[3];
-    for (int k = 0; k < 3; ++k) {
-        const int i = (k + 1) % 3, j = (k + 2) % 3;  // edge k faces vertex k
-        Edge& e = edges[k];
-        e.dx = X[j] - X[i];
-        e.dy = Y[j] - Y[i];
-        e.x0 = X[i];
-        e.y0 = Y[i];
-        const bool topLeft = (e.dy == 0 && e.dx > 0) || e.dy < 0;
-        e.bias = topLeft ? 0 : -1;  // a centre exactly on the edge counts only on top and left edges
-    }
-
-    const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-    const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-    const std::int64_t firstColumn = std::max<std::int64_t>(0, -floorDiv(kHalf - minX, kSub));
-    const std::int64_t lastColumn = std::min<std::int64_t>(width - 1, floorDiv(maxX - kHalf, kSub));
-    const std::int64_t firstRow = std::max<std::int64_t>(0, -floorDiv(kHalf - minY, kSub));
-    const std::int64_t lastRow = std::min<std::int64_t>(height - 1, floorDiv(maxY - kHalf, kSub));
-    if (firstColumn > lastColumn || firstRow > lastRow) return;
-
     // Planes of depth, 1/w and each varying / w over the snapped triangle.
-    const int quantities = 2 + varyingFloats;
+    const int firstPlane = sink.needsDepth() ? 0 : 1;
+    const int planes = sink.needsVaryings() ? 2 + varyingFloats : sink.needsDepth() ? 1 : 0;
     double q0[2 + kMaxVaryingFloats], dqdx[2 + kMaxVaryingFloats], dqdy[2 + kMaxVaryingFloats];
-    {
+    float rowBase[2 + kMaxVaryingFloats] = {}, step[2 + kMaxVaryingFloats] = {};
+    if (firstPlane < planes) {
         const double x0 = X[0] / double(kSub), y0 = Y[0] / double(kSub);
         const double ex1 = X[1] / double(kSub) - x0, ey1 = Y[1] / double(kSub) - y0;
         const double ex2 = X[2] / double(kSub) - x0, ey2 = Y[2] / double(kSub) - y0;
         const double area2 = ex1 * ey2 - ex2 * ey1;
-        for (int q = 0; q < quantities; ++q) {
+        for (int q = firstPlane; q < planes; ++q) {
             auto value = [q](const ScreenVertex* s) { return q == 0 ? s->z : q == 1 ? s->invW : s->varyings[q - 2]; };
             const double base = value(v[0]);
             const double d1 = value(v[1]) - base, d2 = value(v[2]) - base;
             dqdx[q] = (d1 * ey2 - d2 * ey1) / area2;
             dqdy[q] = (d2 * ex1 - d1 * ex2) / area2;
             q0[q] = base - dqdx[q] * x0 - dqdy[q] * y0;  // the plane's value at (0, 0)
+            step[q] = static_cast<float>(dqdx[q]);
         }
     }
-    float rowBase[2 + kMaxVaryingFloats], step[2 + kMaxVaryingFloats];
-    for (int q = 0; q < quantities; ++q) step[q] = static_cast<float>(dqdx[q]);
 
-    for (std::int64_t py = firstRow; py <= lastRow; ++py) {
-        const std::int64_t cy = py * kSub + kHalf;
-        std::int64_t lo = firstColumn, hi = lastColumn;
-        for (const Edge& e : edges) {
-            // E(px) = K - kSub * dy * px must be >= 0.
-            const std::int64_t K = e.dx * (cy - e.y0) - e.dy * (kHalf - e.x0) + e.bias;
-            if (e.dy == 0) {
-                if (K < 0) lo = hi + 1;
-            } else if (e.dy > 0) {
-                hi = std::min(hi, floorDiv(K, kSub * e.dy));
-            } else {
-                lo = std::max(lo, -floorDiv(K, -kSub * e.dy));
-            }
-        }
-        if (lo > hi) continue;
-
+    walkConvex(X, Y, 3, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
         const double centreY = double(py) + 0.5, centreX = double(lo) + 0.5;
-        for (int q = 0; q < quantities; ++q) {
+        for (int q = firstPlane; q < planes; ++q) {
             rowBase[q] = static_cast<float>(q0[q] + dqdx[q] * centreX + dqdy[q] * centreY);
         }
-        for (std::int64_t px = lo; px <= hi; ++px) {
-            const int i = static_cast<int>(px - lo);
-            const float depth = rowBase[0] + step[0] * static_cast<float>(i);
-            sink.pixel(static_cast<int>(px), static_cast<int>(py), depth,
-                       PixelVaryings(rowBase, step, varyingFloats, i));
-        }
+        sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi), rowBase, step);
+    });
+}
+
+// The two triangles (a, b, c) and (c, b, d) of one colour, for a sink that
+// reads no planes: when their snapped corners make a strictly convex quad
+// a, c, d, b they cover exactly the pixels of that quad by the same rule
+// (the top-left rule places a centre on an edge as if it sat a hair right
+// and below), so the quad is walked once. False, drawing nothing, when
+// they do not; the caller then draws the two triangles. A sink whose rows
+// are only filled with one colour says so by directFill().
+template <class Sink>
+bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ScreenVertex& d,
+                       D3DCULL cull, int width, int height, Sink& sink) {
+    using namespace raster;
+    if (!usable(a) || !usable(b) || !usable(c) || !usable(d)) return false;
+    std::int64_t X[4] = {snap(a.x), snap(c.x), snap(d.x), snap(b.x)};  // around the quad
+    std::int64_t Y[4] = {snap(a.y), snap(c.y), snap(d.y), snap(b.y)};
+    const std::int64_t turns[4] = {doubleArea(X, Y, 3, 0, 1), doubleArea(X, Y, 0, 1, 2), doubleArea(X, Y, 1, 2, 3),
+                                   doubleArea(X, Y, 2, 3, 0)};
+    const bool clockwise = turns[0] > 0 && turns[1] > 0 && turns[2] > 0 && turns[3] > 0;
+    const bool counterClockwise = turns[0] < 0 && turns[1] < 0 && turns[2] < 0 && turns[3] < 0;
+    if (!clockwise && !counterClockwise) return false;
+    // The triangles wind against the quad's order a, c, d, b.
+    if (culled(cull, clockwise ? -1 : 1)) return true;
+    if (counterClockwise) {
+        std::swap(X[1], X[3]);
+        std::swap(Y[1], Y[3]);
     }
+    if (const auto fill = sink.directFill()) {  // the common case: the rows' pixels get one colour
+        // Copied out, so that the stores cannot be taken to change them.
+        std::uint32_t* const pixels = fill->pixels;
+        const std::ptrdiff_t pitch = fill->pitch;
+        const std::uint32_t color = fill->color;
+        const auto fillRow = [pixels, pitch, color](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+            std::uint32_t* row = pixels + py * pitch;
+            for (std::int64_t x = lo; x <= hi; ++x) row[x] = color;
+        };
+        walkConvex(X, Y, 4, width, height, sink, fillRow);
+        return true;
+    }
+    const float unread[2 + kMaxVaryingFloats] = {};
+    walkConvex(X, Y, 4, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+        sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi), unread, unread);
+    });
+    return true;
 }
 
 }  // namespace d3d

@@ -6,6 +6,7 @@
 // stages by their names; each stage lists the effect parameters it reads and
 // the float4 constant registers the effect copies them into.
 
+#include <cstdint>
 #include <span>
 
 #include "platform/win_types.h"
@@ -58,6 +59,22 @@ public:
     virtual StageVertex shade(const VertexAttributes& vertex, const StageContext& context) const = 0;
 };
 
+// One row of covered pixels as the rasterizer steps it: 1/w and then each
+// varying float times 1/w at the row's first pixel, and their change from
+// one pixel to the next.
+struct VaryingRow {
+    const float* base;
+    const float* step;
+    int floats;  // varying floats after 1/w
+
+    // The perspective-correct varyings of pixel i of the row.
+    void read(int i, float* out) const {
+        const float at = static_cast<float>(i);
+        const float w = 1.0f / (base[0] + step[0] * at);
+        for (int k = 0; k < floats; ++k) out[k] = (base[1 + k] + step[1 + k] * at) * w;
+    }
+};
+
 class PixelStage {
 public:
     virtual ~PixelStage() = default;
@@ -66,6 +83,22 @@ public:
     // Colour on the 0..1 scale; the device saturates it and compares the
     // alpha byte with the alpha test's reference.
     virtual Float4 shade(const Float4* varyings, const StageContext& context) const = 0;
+    // Pixels first .. first + count - 1 of a row, each as shade() colours it
+    // saturated and packed A8R8G8B8. Stages drawn often override it with a
+    // loop of their own; this one shades pixel by pixel.
+    virtual void shadeRow(const VaryingRow& row, int first, int count, const StageContext& context,
+                          std::uint32_t* out) const;
 };
 
 }  // namespace d3d
+
+#include "platform/d3d/packed_color.h"
+
+inline void d3d::PixelStage::shadeRow(const VaryingRow& row, int first, int count, const StageContext& context,
+                                      std::uint32_t* out) const {
+    Float4 varyings[kMaxVaryings];
+    for (int i = 0; i < count; ++i) {
+        row.read(first + i, &varyings[0].x);
+        out[i] = packColor(shade(varyings, context));
+    }
+}

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "tests/d3d/device_fixture.h"
 
@@ -76,6 +77,51 @@ TEST_F(Raster, CullModeDropsTrianglesByTheirWindingOnScreen) {
     }
 }
 
+// Writes a value into one pixel of a surface through a lock.
+template <class Pixel>
+void writeThroughLock(IDirect3DSurface9* surface, int x, int y, Pixel value) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), S_OK);
+    std::memcpy(static_cast<char*>(locked.pBits) + y * locked.Pitch + x * sizeof(Pixel), &value, sizeof value);
+    surface->UnlockRect();
+}
+
+// A clear leaves every pixel at its value, however little the clear itself
+// rewrites: after draws, after writes through locks, with the same value
+// again and with another.
+TEST_F(Raster, ClearsReachEveryPixelAfterDrawsAndLocks) {
+    constexpr std::uint32_t kClear = 0x4D000080;
+    constexpr int kAll = 800 * 600;
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), S_OK);
+    ASSERT_EQ(drawTriangles(triangle({10, 10}, {300, 10}, {10, 300}, kRed)), S_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), S_OK);
+    EXPECT_EQ(countColor(kClear & 0xFFFFFF), kAll) << "after a draw";
+
+    IDirect3DSurface9* back = nullptr;
+    ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), S_OK);
+    writeThroughLock<std::uint32_t>(back, 700, 500, 0x123456);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), S_OK);
+    EXPECT_EQ(pixel(700, 500), kClear) << "after a write through a lock";
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00FF00, 1.0f, 0), S_OK);
+    EXPECT_EQ(countColor(kGreenRgb), kAll) << "in another colour";
+    back->Release();
+
+    IDirect3DSurface9* depthSurface = nullptr;
+    ASSERT_EQ(device_->GetDepthStencilSurface(&depthSurface), S_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0), S_OK);
+    EXPECT_EQ(depth(799, 599), 32768);
+    writeThroughLock<std::uint16_t>(depthSurface, 3, 4, 7);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0), S_OK);
+    EXPECT_EQ(depth(3, 4), 32768);
+    // A draw testing depth sees the cleared depth: nearer passes, further not.
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.25f, 0), S_OK);
+    ASSERT_EQ(drawTriangles(triangle({0, 0, 0.2f}, {100, 0, 0.2f}, {0, 100, 0.2f}, kRed)), S_OK);
+    ASSERT_EQ(drawTriangles(triangle({200, 0, 0.3f}, {300, 0, 0.3f}, {200, 100, 0.3f}, kRed)), S_OK);
+    EXPECT_EQ(pixel(20, 20) & 0xFFFFFF, kRedRgb);
+    EXPECT_EQ(pixel(220, 20) & 0xFFFFFF, kGreenRgb);
+    depthSurface->Release();
+}
+
 TEST_F(Raster, DepthTestAndWritesFollowTheStates) {
     struct Case {
         const char* what;
@@ -130,6 +176,40 @@ TEST_F(Raster, AlphaTestKeepsAlphaAtOrAboveTheReference) {
     EXPECT_EQ(depth(50, 50), 65535);  // a discarded pixel writes no depth either
     ASSERT_EQ(drawTriangles(triangle({0, 0}, {300, 0}, {0, 300}, {1, 0, 0, 100 / 255.0f})), S_OK);
     EXPECT_EQ(pixel(50, 50), 0x64FF0000u);
+}
+
+// The particles' states: alpha test GREATEREQUAL 100 and source-alpha
+// blending. Alpha exactly at the reference passes and blends; one below is
+// dropped. With the depth test on and off, which take different paths.
+TEST_F(Raster, AlphaAtTheReferenceBlendsAndOneBelowIsDropped) {
+    device_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+    device_->SetRenderState(D3DRS_ALPHAREF, 100);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    constexpr std::uint32_t kClear = 0x4D000080;
+    // Red at alpha 100 over blue 128: red (255 * 100 + 127) / 255 = 100,
+    // blue (128 * 155 + 127) / 255 = 78, alpha (100 * 100 + 255 * 155 + 127)
+    // / 255 = 194, the X8R8G8B8 target's alpha reading 255.
+    struct Case {
+        int alpha;
+        std::uint32_t expected;
+    } const cases[] = {{100, 0xC264004Eu}, {99, kClear}};
+    for (const DWORD depthTest : {D3DZB_TRUE, D3DZB_FALSE}) {
+        device_->SetRenderState(D3DRS_ZENABLE, depthTest);
+        for (const Case& c : cases) {
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+            ASSERT_EQ(drawTriangles(triangle({0, 0}, {300, 0}, {0, 300}, {1, 0, 0, c.alpha / 255.0f})), S_OK);
+            // Every pixel of rows long and short, the edge included.
+            for (const auto& [x, y] : {std::pair{50, 50}, std::pair{0, 0}, std::pair{298, 0}, std::pair{0, 298},
+                                       std::pair{3, 295}}) {
+                EXPECT_EQ(pixel(x, y), c.expected) << "alpha " << c.alpha << " depth " << depthTest << " at " << x
+                                                   << "," << y;
+            }
+            EXPECT_EQ(pixel(299, 299), kClear);
+        }
+    }
 }
 
 int channel(std::uint32_t argb, int shift) { return static_cast<int>(argb >> shift & 0xFF); }

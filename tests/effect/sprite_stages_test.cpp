@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/d3d/effect/stage_registry.h"
+#include "platform/d3d/packed_color.h"
 
 namespace {
 
@@ -124,6 +125,41 @@ TEST_F(DiscTest, AlphaFallsTowardsTheRimAndTheAlphaTestCutsNearIt) {
     EXPECT_LT(shadeAtRadius(0.92f).w, kAlphaRef);
     EXPECT_EQ(shadeAtRadius(1.0f).w, 0.0f);
     EXPECT_EQ(shadeAtRadius(1.4f).w, 0.0f);  // the quad's corners
+}
+
+// A row shaded at once gives, pixel for pixel and bit for bit, what shading
+// each pixel gives: rows of every length around the SIMD width, 1/w
+// constant (billboards) or not, colours saturated or not a number.
+TEST_F(DiscTest, RowShadingMatchesPixelByPixelShading) {
+    ASSERT_NE(stage, nullptr);
+    const d3d::StageContext context{constants.data(), kWidth, kHeight};
+    struct Row {
+        const char* what;
+        float base[5], step[5];
+        Float4 diffuse;
+    } const rows[] = {
+        {"billboard across the centre", {0.02f, 0.0f, 0.01f, 0, 0}, {0.0f, 0.0015f, 0.0f, 0, 0}, {1, 1, 0, 1}},
+        {"billboard near the rim", {0.5f, 0.0f, 0.05f, 0, 0}, {-0.0f, 0.037f, 0.0001f, 0, 0}, {2, -1, 0.3f, 0.7f}},
+        {"1/w changing", {0.5f, 0.01f, 0.25f, 0, 0}, {0.01f, 0.031f, 0.002f, 0, 0}, {1, 1, 1, 1}},
+        {"not a number", {0.5f, NAN, 0.25f, 0, 0}, {0.0f, 0.01f, 0.0f, 0, 0}, {NAN, 1, 1, NAN}},
+        {"1/w zero", {0.0f, 0.25f, 0.25f, 0, 0}, {0.0f, 0.01f, 0.0f, 0, 0}, {1, 1, 1, 1}},
+    };
+    for (const Row& r : rows) {
+        constants[0] = r.diffuse;
+        const d3d::VaryingRow row{r.base, r.step, 4};
+        for (int first : {0, 3}) {
+            for (int count = 1; count <= 19; ++count) {
+                std::uint32_t shaded[19];
+                stage->shadeRow(row, first, count, context, shaded);
+                for (int i = 0; i < count; ++i) {
+                    Float4 varying[1];
+                    row.read(first + i, &varying[0].x);
+                    EXPECT_EQ(shaded[i], d3d::packColor(stage->shade(varying, context)))
+                        << r.what << ": pixel " << i << " of " << count << " from " << first;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

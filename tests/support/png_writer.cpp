@@ -6,7 +6,8 @@
 #include <memory>
 #include <vector>
 
-bool writePng(const std::string& path, int width, int height, const std::uint32_t* pixels, int pitchBytes) {
+bool writePng(const std::string& path, int width, int height, const std::uint32_t* pixels, int pitchBytes,
+              bool keepAlpha) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -15,22 +16,26 @@ bool writePng(const std::string& path, int width, int height, const std::uint32_
         png_destroy_write_struct(&png, nullptr);
         return false;
     }
-    std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
+    const int channels = keepAlpha ? 4 : 3;
+    std::vector<png_byte> row(static_cast<std::size_t>(width) * channels);
     if (setjmp(png_jmpbuf(png)) != 0) {
         png_destroy_write_struct(&png, &info);
         return false;
     }
     png_init_io(png, file.get());
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 keepAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
         const auto* source = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const char*>(pixels) +
                                                                     static_cast<std::ptrdiff_t>(y) * pitchBytes);
         for (int x = 0; x < width; ++x) {
-            row[x * 3 + 0] = static_cast<png_byte>(source[x] >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(source[x] >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(source[x]);
+            png_byte* out = &row[static_cast<std::size_t>(x) * channels];
+            out[0] = static_cast<png_byte>(source[x] >> 16);
+            out[1] = static_cast<png_byte>(source[x] >> 8);
+            out[2] = static_cast<png_byte>(source[x]);
+            if (keepAlpha) out[3] = static_cast<png_byte>(source[x] >> 24);
         }
         png_write_row(png, row.data());
     }

@@ -1,0 +1,105 @@
+// The whole frame, compared to the last bit (all 32 bits of every pixel)
+// with pictures stored from the renderer at a known good state: once at the
+// build positions, once after the body has swung under pushes with another
+// selection and a turned, closer camera, so that lines cross dots and both
+// selection colours show. On a mismatch the frame drawn is written next to
+// the test binary with the count of pixels that differ.
+// VELMORA_WRITE_REFERENCE=1 stores the frames drawn as the new pictures.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/apply_command.h"
+#include "app/draw_scene.h"
+#include "gfx/graphics.h"
+#include "graphics_startup.h"
+#include "sim/lattice.h"
+#include "sim/particles.h"
+#include "sim/step.h"
+#include "tests/support/png_reader.h"
+#include "tests/support/png_writer.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+
+std::vector<std::uint32_t> backBuffer() {
+    std::vector<std::uint32_t> pixels(std::size_t{kWidth} * kHeight);
+    IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(g_graphics.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), S_OK);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), S_OK);
+    for (int y = 0; y < kHeight; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(locked.pBits) +
+                                                                  static_cast<std::ptrdiff_t>(y) * locked.Pitch);
+        std::copy(row, row + kWidth, pixels.begin() + static_cast<std::ptrdiff_t>(y) * kWidth);
+    }
+    surface->UnlockRect();
+    surface->Release();
+    return pixels;
+}
+
+int countRgb(const std::vector<std::uint32_t>& pixels, std::uint32_t rgb) {
+    int n = 0;
+    for (std::uint32_t p : pixels) n += (p & 0xFFFFFFu) == rgb;
+    return n;
+}
+
+void expectMatchesReference(const std::vector<std::uint32_t>& frame, const std::string& name) {
+    const std::string reference = std::string(VELMORA_REFERENCE_DIR) + "/" + name + ".png";
+    if (std::getenv("VELMORA_WRITE_REFERENCE") != nullptr) {
+        ASSERT_TRUE(writePng(reference, kWidth, kHeight, frame.data(), kWidth * 4, true)) << reference;
+    }
+    PngImage stored;
+    ASSERT_TRUE(readPng(reference, stored)) << reference;
+    ASSERT_EQ(stored.width, kWidth);
+    ASSERT_EQ(stored.height, kHeight);
+    int differing = 0;
+    for (std::size_t i = 0; i < frame.size(); ++i) differing += frame[i] != stored.pixels[i];
+    if (differing != 0) {
+        const std::string actual = std::string(VELMORA_ACTUAL_DIR) + "/" + name + ".actual.png";
+        writePng(actual, kWidth, kHeight, frame.data(), kWidth * 4, true);
+        ADD_FAILURE() << differing << " pixels differ from " << reference << "; frame drawn: " << actual;
+    }
+}
+
+// One frame loop iteration without the window: command, eye, step, picture.
+void runFrames(int count, Selection& selection, Command command = CMD_NONE) {
+    for (int i = 0; i < count; ++i) {
+        applyCommand(i == 0 ? command : CMD_NONE, selection, g_graphics.camera);
+        g_graphics.camera.updateEye();
+        stepSimulation(60.0f);
+    }
+}
+
+TEST(ReferenceImageTest, FrameAtBuildPositionsAndAfterSwingingMatchStoredPictures) {
+    startGraphicsOnce();
+    ASSERT_TRUE(g_particles.empty());
+    buildLattice();
+    Selection selection;
+    g_graphics.camera.updateEye();
+    drawScene(selection);
+    expectMatchesReference(backBuffer(), "build_positions");
+
+    for (Command c : {CMD_NEXT_PARTICLE, CMD_NEXT_PARTICLE, CMD_NEXT_PARTICLE, CMD_NEXT_SPRING}) {
+        applyCommand(c, selection, g_graphics.camera);
+    }
+    runFrames(60, selection, CMD_PUSH_X_PLUS);
+    runFrames(60, selection, CMD_PUSH_Z_MINUS);
+    runFrames(60, selection, CMD_PUSH_Y_PLUS);
+    runFrames(1, selection, CMD_AZIMUTH_PLUS);
+    runFrames(1, selection, CMD_ZOOM_IN);
+    for (int i = 0; i < 9; ++i) applyCommand(CMD_NEXT_SPRING, selection, g_graphics.camera);
+    runFrames(118, selection, CMD_PUSH_X_MINUS);
+    drawScene(selection);
+    const std::vector<std::uint32_t> swung = backBuffer();
+    EXPECT_GT(countRgb(swung, 0x00FFFF), 0) << "selected spring hidden";
+    EXPECT_GT(countRgb(swung, 0xFFFFFF), 0) << "selected particle hidden";
+    expectMatchesReference(swung, "after_swinging");
+}
+
+}  // namespace
