@@ -3,8 +3,11 @@
 namespace d3d::fx {
 
 std::string quote(std::string_view text) {
-    if (text.size() <= kQuotedLength) return "'" + std::string(text) + "'";
-    return "'" + std::string(text.substr(0, kQuotedLength)) + "...'";
+    const bool cut = text.size() > kQuotedLength;
+    std::string quoted = "'";
+    quoted.append(text.substr(0, kQuotedLength));
+    quoted.append(cut ? "...'" : "'");
+    return quoted;
 }
 
 std::string formatEffectError(const std::string& fileName, const EffectError& error) {
