@@ -1,5 +1,15 @@
 #pragma once
 
+#include <span>
+
+#include "sim/particles.h"
+
 // One semi-implicit Euler step of every particle. The factor multiplies both
 // the velocity and the position change: it is the frame rate, not a duration.
 void stepSimulation(float frameRate);
+
+// The same step over given stores, with the given stiffness scale; every
+// spring's ends must be particles of `particles`. stepSimulation is this over
+// the global stores.
+void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
+                   float stiffnessScale, float factor);
