@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // The step is written with SSE2 so that it runs on every x86-64. Every lane
@@ -14,9 +15,8 @@
 
 namespace {
 
-// Copies of the particles' vectors, one 4-lane vector each with lane 3 zero,
-// laid out with the particle store's stride: a spring finds its ends' copies
-// at its pointers plus a fixed offset, with no index arithmetic.
+// Copies of a particle's vectors, one 4-lane vector each with lane 3 zero:
+// what the springs read, and the two sums they add to.
 struct StateLanes {
     float position[4];
     float velocity[4];
@@ -25,43 +25,43 @@ struct SumLanes {
     float springForce[4];
     float dampingForce[4];
 };
-static_assert(sizeof(StateLanes) <= sizeof(Particle) && sizeof(SumLanes) <= sizeof(Particle));
 
+// The copies lie at the particle store's stride, so that a spring finds its
+// ends' copies at its pointers plus a fixed distance, with no index arithmetic.
 class ParticleCopies {
 public:
     // Start-of-step positions and velocities, and the sums as the caller left them.
     void load(std::span<const Particle> particles) {
-        base_ = reinterpret_cast<const std::byte*>(particles.data());
         const std::size_t bytes = particles.size_bytes() + sizeof(Particle);
         if (state_.size() < bytes) {
             state_.resize(bytes);
             sums_.resize(bytes);
         }
-        for (std::size_t i = 0; i < particles.size(); ++i) {
-            const Particle& p = particles[i];
-            StateLanes& s = stateOf(&p);
-            SumLanes& sums = sumsOf(&p);
-            _mm_storeu_ps(s.position, load3(p.position));
-            _mm_storeu_ps(s.velocity, load3(p.velocity));
-            _mm_storeu_ps(sums.springForce, load3(p.springForce));
-            _mm_storeu_ps(sums.dampingForce, load3(p.dampingForce));
+        const auto base = reinterpret_cast<std::uintptr_t>(particles.data());
+        stateDistance_ = reinterpret_cast<std::uintptr_t>(state_.data()) - base;
+        sumsDistance_ = reinterpret_cast<std::uintptr_t>(sums_.data()) - base;
+        for (const Particle& p : particles) {
+            _mm_storeu_ps(state(&p).position, load3(p.position));
+            _mm_storeu_ps(state(&p).velocity, load3(p.velocity));
+            _mm_storeu_ps(sums(&p).springForce, load3(p.springForce));
+            _mm_storeu_ps(sums(&p).dampingForce, load3(p.dampingForce));
         }
     }
 
-    StateLanes& stateOf(const Particle* p) {
-        return *reinterpret_cast<StateLanes*>(state_.data() + offsetOf(p));
-    }
-    SumLanes& sumsOf(const Particle* p) {
-        return *reinterpret_cast<SumLanes*>(sums_.data() + offsetOf(p));
-    }
+    StateLanes& state(const Particle* p) const { return at<StateLanes>(p, stateDistance_); }
+    SumLanes& sums(const Particle* p) const { return at<SumLanes>(p, sumsDistance_); }
 
 private:
     static __m128 load3(const Vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
-    std::ptrdiff_t offsetOf(const Particle* p) const {
-        return reinterpret_cast<const std::byte*>(p) - base_;
+
+    // Unsigned arithmetic: the distance between two allocations wraps.
+    template <typename Lanes>
+    static Lanes& at(const Particle* p, std::uintptr_t distance) {
+        return *reinterpret_cast<Lanes*>(reinterpret_cast<std::uintptr_t>(p) + distance);
     }
 
-    const std::byte* base_ = nullptr;
+    std::uintptr_t stateDistance_ = 0;
+    std::uintptr_t sumsDistance_ = 0;
     std::vector<std::byte> state_;
     std::vector<std::byte> sums_;
 };
@@ -76,28 +76,27 @@ Vec3 store3(__m128 v) {
 // that the independent iterations of a pass hide the root and division.
 constexpr std::size_t kBlock = 64;
 
+// Per spring: the inverse of its length and the length.
 struct Lengths {
     alignas(16) float inverse[kBlock];
-    alignas(16) float stretch[kBlock];
+    alignas(16) float length[kBlock];
 };
 
-// Four springs per register: q = (x*x + y*y) + z*z of A - B, its root, the
-// root's inverse and the stretch. Lanes past `count` are not used.
-void computeLengths(const Spring* springs, std::size_t count, ParticleCopies& copies,
+// Four springs per register: q = (x*x + y*y) + z*z of A - B, its root and
+// the root's inverse. `count` is a multiple of four.
+void computeLengths(const Spring* springs, std::size_t count, const ParticleCopies& copies,
                     Lengths& out) {
     const __m128 one = _mm_set1_ps(1.0f);
+    auto squares = [&](std::size_t i) {
+        const Spring& s = springs[i];
+        const __m128 d = _mm_sub_ps(_mm_loadu_ps(copies.state(s.particleA).position),
+                                    _mm_loadu_ps(copies.state(s.particleB).position));
+        return _mm_mul_ps(d, d);
+    };
     for (std::size_t i = 0; i < count; i += 4) {
-        __m128 squares[4];
-        float restLength[4];
-        for (std::size_t k = 0; k < 4; ++k) {
-            const Spring& s = springs[std::min(i + k, count - 1)];
-            const __m128 d = _mm_sub_ps(_mm_loadu_ps(copies.stateOf(s.particleA).position),
-                                        _mm_loadu_ps(copies.stateOf(s.particleB).position));
-            squares[k] = _mm_mul_ps(d, d);
-            restLength[k] = s.restLength;
-        }
-        _MM_TRANSPOSE4_PS(squares[0], squares[1], squares[2], squares[3]);
-        const __m128 q = _mm_add_ps(_mm_add_ps(squares[0], squares[1]), squares[2]);
+        __m128 x = squares(i), y = squares(i + 1), z = squares(i + 2), w = squares(i + 3);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 q = _mm_add_ps(_mm_add_ps(x, y), z);
         const __m128 length = _mm_sqrt_ps(q);
         // A zero squared length keeps the differences as they are (inverse 1)
         // and leaves the length 0, which sqrt(+0) already is.
@@ -105,19 +104,21 @@ void computeLengths(const Spring* springs, std::size_t count, ParticleCopies& co
         const __m128 inverse = _mm_or_ps(_mm_and_ps(isZero, one),
                                          _mm_andnot_ps(isZero, _mm_div_ps(one, length)));
         _mm_store_ps(out.inverse + i, inverse);
-        _mm_store_ps(out.stretch + i, _mm_sub_ps(length, _mm_setr_ps(restLength[0], restLength[1], restLength[2], restLength[3])));
+        _mm_store_ps(out.length + i, length);
     }
 }
+
+__m128 broadcast(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)); }
 
 // One spring per register; the sums are added to in spring order, because
 // each sum's rounding depends on the order of its terms.
 void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
-               ParticleCopies& copies, const Lengths& lengths) {
+               const ParticleCopies& copies, const Lengths& lengths) {
     const __m128 scale = _mm_set1_ps(stiffnessScale);
     for (std::size_t i = 0; i < count; ++i) {
         const Spring& s = springs[i];
-        const StateLanes& a = copies.stateOf(s.particleA);
-        const StateLanes& b = copies.stateOf(s.particleB);
+        const StateLanes& a = copies.state(s.particleA);
+        const StateLanes& b = copies.state(s.particleB);
         const __m128 positionA = _mm_loadu_ps(a.position), positionB = _mm_loadu_ps(b.position);
         const __m128 velocityA = _mm_loadu_ps(a.velocity), velocityB = _mm_loadu_ps(b.velocity);
 
@@ -126,7 +127,8 @@ void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
         const __m128 dampingB = _mm_mul_ps(damping, _mm_sub_ps(velocityA, velocityB));
 
         const __m128 inverse = _mm_set1_ps(lengths.inverse[i]);
-        const __m128 stretch = _mm_set1_ps(lengths.stretch[i]);
+        const __m128 stretch =
+            broadcast(_mm_sub_ss(_mm_load_ss(lengths.length + i), _mm_load_ss(&s.restLength)));
         const __m128 stiffness = _mm_set1_ps(s.stiffness);
         const __m128 towardA = _mm_mul_ps(_mm_sub_ps(positionA, positionB), inverse);
         const __m128 towardB = _mm_mul_ps(_mm_sub_ps(positionB, positionA), inverse);
@@ -135,8 +137,8 @@ void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
         const __m128 forceA =
             _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(stretch, towardB), stiffness), scale);
 
-        SumLanes& sumsA = copies.sumsOf(s.particleA);
-        SumLanes& sumsB = copies.sumsOf(s.particleB);
+        SumLanes& sumsA = copies.sums(s.particleA);
+        SumLanes& sumsB = copies.sums(s.particleB);
         _mm_storeu_ps(sumsA.springForce, _mm_add_ps(_mm_loadu_ps(sumsA.springForce), forceA));
         _mm_storeu_ps(sumsB.springForce, _mm_add_ps(_mm_loadu_ps(sumsB.springForce), forceB));
         _mm_storeu_ps(sumsA.dampingForce, _mm_add_ps(_mm_loadu_ps(sumsA.dampingForce), dampingA));
@@ -145,23 +147,31 @@ void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
 }
 
 void gatherSpringForces(std::span<const Spring> springs, float stiffnessScale,
-                        ParticleCopies& copies) {
+                        const ParticleCopies& copies) {
     Lengths lengths;
     for (std::size_t first = 0; first < springs.size(); first += kBlock) {
         const std::size_t count = std::min(kBlock, springs.size() - first);
         const Spring* block = springs.data() + first;
-        computeLengths(block, count, copies, lengths);
+        if (count % 4 == 0) {
+            computeLengths(block, count, copies, lengths);
+        } else {
+            // The last springs, padded to whole registers with copies of the last one.
+            Spring padded[kBlock];
+            std::copy_n(block, count, padded);
+            std::fill(padded + count, padded + (count + 3) / 4 * 4, block[count - 1]);
+            computeLengths(padded, (count + 3) / 4 * 4, copies, lengths);
+        }
         addForces(block, count, stiffnessScale, copies, lengths);
     }
 }
 
-void advanceParticles(std::span<Particle> particles, float factor, ParticleCopies& copies) {
+void advanceParticles(std::span<Particle> particles, float factor, const ParticleCopies& copies) {
     const __m128 gravity = _mm_setr_ps(0.0f, -0.00001f, 0.0f, 0.0f);
     const __m128 f = _mm_set1_ps(factor);
     for (Particle& p : particles) {
         if (!p.pinned) {
-            const StateLanes& state = copies.stateOf(&p);
-            const SumLanes& sums = copies.sumsOf(&p);
+            const StateLanes& state = copies.state(&p);
+            const SumLanes& sums = copies.sums(&p);
             const __m128 acceleration =
                 _mm_add_ps(_mm_loadu_ps(sums.dampingForce),
                            _mm_add_ps(_mm_loadu_ps(sums.springForce), gravity));
