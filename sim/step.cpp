@@ -26,42 +26,50 @@ struct SumLanes {
     float dampingForce[4];
 };
 
+// Where a particle's copies are: its address plus a fixed distance. Passed by
+// value, so that the distances stay in registers while the copies are written.
+struct CopyDistances {
+    std::uintptr_t state;
+    std::uintptr_t sums;
+
+    StateLanes& stateOf(const Particle* p) const { return at<StateLanes>(p, state); }
+    SumLanes& sumsOf(const Particle* p) const { return at<SumLanes>(p, sums); }
+
+private:
+    // Unsigned arithmetic: the distance between two allocations wraps.
+    template <typename Lanes>
+    static Lanes& at(const Particle* p, std::uintptr_t distance) {
+        return *reinterpret_cast<Lanes*>(reinterpret_cast<std::uintptr_t>(p) + distance);
+    }
+};
+
+__m128 load3(const Vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+
 // The copies lie at the particle store's stride, so that a spring finds its
-// ends' copies at its pointers plus a fixed distance, with no index arithmetic.
+// ends' copies with one addition each and no index arithmetic. Kept between
+// steps, so that a step allocates only when the store grows.
 class ParticleCopies {
 public:
     // Start-of-step positions and velocities, and the sums as the caller left them.
-    void load(std::span<const Particle> particles) {
+    CopyDistances load(std::span<const Particle> particles) {
         const std::size_t bytes = particles.size_bytes() + sizeof(Particle);
         if (state_.size() < bytes) {
             state_.resize(bytes);
             sums_.resize(bytes);
         }
         const auto base = reinterpret_cast<std::uintptr_t>(particles.data());
-        stateDistance_ = reinterpret_cast<std::uintptr_t>(state_.data()) - base;
-        sumsDistance_ = reinterpret_cast<std::uintptr_t>(sums_.data()) - base;
+        const CopyDistances copies{reinterpret_cast<std::uintptr_t>(state_.data()) - base,
+                                   reinterpret_cast<std::uintptr_t>(sums_.data()) - base};
         for (const Particle& p : particles) {
-            _mm_storeu_ps(state(&p).position, load3(p.position));
-            _mm_storeu_ps(state(&p).velocity, load3(p.velocity));
-            _mm_storeu_ps(sums(&p).springForce, load3(p.springForce));
-            _mm_storeu_ps(sums(&p).dampingForce, load3(p.dampingForce));
+            _mm_storeu_ps(copies.stateOf(&p).position, load3(p.position));
+            _mm_storeu_ps(copies.stateOf(&p).velocity, load3(p.velocity));
+            _mm_storeu_ps(copies.sumsOf(&p).springForce, load3(p.springForce));
+            _mm_storeu_ps(copies.sumsOf(&p).dampingForce, load3(p.dampingForce));
         }
+        return copies;
     }
-
-    StateLanes& state(const Particle* p) const { return at<StateLanes>(p, stateDistance_); }
-    SumLanes& sums(const Particle* p) const { return at<SumLanes>(p, sumsDistance_); }
 
 private:
-    static __m128 load3(const Vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
-
-    // Unsigned arithmetic: the distance between two allocations wraps.
-    template <typename Lanes>
-    static Lanes& at(const Particle* p, std::uintptr_t distance) {
-        return *reinterpret_cast<Lanes*>(reinterpret_cast<std::uintptr_t>(p) + distance);
-    }
-
-    std::uintptr_t stateDistance_ = 0;
-    std::uintptr_t sumsDistance_ = 0;
     std::vector<std::byte> state_;
     std::vector<std::byte> sums_;
 };
@@ -84,13 +92,13 @@ struct Lengths {
 
 // Four springs per register: q = (x*x + y*y) + z*z of A - B, its root and
 // the root's inverse. `count` is a multiple of four.
-void computeLengths(const Spring* springs, std::size_t count, const ParticleCopies& copies,
-                    Lengths& out) {
+void computeLengths(const Spring* springs, std::size_t count, CopyDistances copies,
+                    float* inverses, float* lengths) {
     const __m128 one = _mm_set1_ps(1.0f);
     auto squares = [&](std::size_t i) {
         const Spring& s = springs[i];
-        const __m128 d = _mm_sub_ps(_mm_loadu_ps(copies.state(s.particleA).position),
-                                    _mm_loadu_ps(copies.state(s.particleB).position));
+        const __m128 d = _mm_sub_ps(_mm_loadu_ps(copies.stateOf(s.particleA).position),
+                                    _mm_loadu_ps(copies.stateOf(s.particleB).position));
         return _mm_mul_ps(d, d);
     };
     for (std::size_t i = 0; i < count; i += 4) {
@@ -103,8 +111,8 @@ void computeLengths(const Spring* springs, std::size_t count, const ParticleCopi
         const __m128 isZero = _mm_cmpeq_ps(q, _mm_setzero_ps());
         const __m128 inverse = _mm_or_ps(_mm_and_ps(isZero, one),
                                          _mm_andnot_ps(isZero, _mm_div_ps(one, length)));
-        _mm_store_ps(out.inverse + i, inverse);
-        _mm_store_ps(out.length + i, length);
+        _mm_store_ps(inverses + i, inverse);
+        _mm_store_ps(lengths + i, length);
     }
 }
 
@@ -113,12 +121,12 @@ __m128 broadcast(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)
 // One spring per register; the sums are added to in spring order, because
 // each sum's rounding depends on the order of its terms.
 void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
-               const ParticleCopies& copies, const Lengths& lengths) {
+               CopyDistances copies, const Lengths& lengths) {
     const __m128 scale = _mm_set1_ps(stiffnessScale);
     for (std::size_t i = 0; i < count; ++i) {
         const Spring& s = springs[i];
-        const StateLanes& a = copies.state(s.particleA);
-        const StateLanes& b = copies.state(s.particleB);
+        const StateLanes& a = copies.stateOf(s.particleA);
+        const StateLanes& b = copies.stateOf(s.particleB);
         const __m128 positionA = _mm_loadu_ps(a.position), positionB = _mm_loadu_ps(b.position);
         const __m128 velocityA = _mm_loadu_ps(a.velocity), velocityB = _mm_loadu_ps(b.velocity);
 
@@ -137,8 +145,8 @@ void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
         const __m128 forceA =
             _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(stretch, towardB), stiffness), scale);
 
-        SumLanes& sumsA = copies.sums(s.particleA);
-        SumLanes& sumsB = copies.sums(s.particleB);
+        SumLanes& sumsA = copies.sumsOf(s.particleA);
+        SumLanes& sumsB = copies.sumsOf(s.particleB);
         _mm_storeu_ps(sumsA.springForce, _mm_add_ps(_mm_loadu_ps(sumsA.springForce), forceA));
         _mm_storeu_ps(sumsB.springForce, _mm_add_ps(_mm_loadu_ps(sumsB.springForce), forceB));
         _mm_storeu_ps(sumsA.dampingForce, _mm_add_ps(_mm_loadu_ps(sumsA.dampingForce), dampingA));
@@ -147,31 +155,30 @@ void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
 }
 
 void gatherSpringForces(std::span<const Spring> springs, float stiffnessScale,
-                        const ParticleCopies& copies) {
+                        CopyDistances copies) {
     Lengths lengths;
     for (std::size_t first = 0; first < springs.size(); first += kBlock) {
         const std::size_t count = std::min(kBlock, springs.size() - first);
         const Spring* block = springs.data() + first;
-        if (count % 4 == 0) {
-            computeLengths(block, count, copies, lengths);
-        } else {
-            // The last springs, padded to whole registers with copies of the last one.
-            Spring padded[kBlock];
-            std::copy_n(block, count, padded);
-            std::fill(padded + count, padded + (count + 3) / 4 * 4, block[count - 1]);
-            computeLengths(padded, (count + 3) / 4 * 4, copies, lengths);
+        const std::size_t whole = count / 4 * 4;
+        computeLengths(block, whole, copies, lengths.inverse, lengths.length);
+        if (whole < count) {
+            // The last springs, padded to a whole register with copies of the last one.
+            Spring padded[4];
+            std::fill(std::copy(block + whole, block + count, padded), padded + 4, block[count - 1]);
+            computeLengths(padded, 4, copies, lengths.inverse + whole, lengths.length + whole);
         }
         addForces(block, count, stiffnessScale, copies, lengths);
     }
 }
 
-void advanceParticles(std::span<Particle> particles, float factor, const ParticleCopies& copies) {
+void advanceParticles(std::span<Particle> particles, float factor, CopyDistances copies) {
     const __m128 gravity = _mm_setr_ps(0.0f, -0.00001f, 0.0f, 0.0f);
     const __m128 f = _mm_set1_ps(factor);
     for (Particle& p : particles) {
         if (!p.pinned) {
-            const StateLanes& state = copies.state(&p);
-            const SumLanes& sums = copies.sums(&p);
+            const StateLanes& state = copies.stateOf(&p);
+            const SumLanes& sums = copies.sumsOf(&p);
             const __m128 acceleration =
                 _mm_add_ps(_mm_loadu_ps(sums.dampingForce),
                            _mm_add_ps(_mm_loadu_ps(sums.springForce), gravity));
@@ -191,9 +198,8 @@ void advanceParticles(std::span<Particle> particles, float factor, const Particl
 
 void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
                    float stiffnessScale, float factor) {
-    // Kept between steps so that a step allocates only when the store grows.
-    static ParticleCopies copies;
-    copies.load(particles);
+    static ParticleCopies store;
+    const CopyDistances copies = store.load(particles);
     gatherSpringForces(springs, stiffnessScale, copies);
     advanceParticles(particles, factor, copies);
 }
