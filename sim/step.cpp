@@ -15,62 +15,49 @@
 
 namespace {
 
-// Copies of a particle's vectors, one 4-lane vector each with lane 3 zero:
-// what the springs read, and the two sums they add to.
-struct StateLanes {
-    float position[4];
-    float velocity[4];
-};
+// The two sums of a particle during a step, as 4-lane vectors.
 struct SumLanes {
     float springForce[4];
     float dampingForce[4];
 };
 
-// Where a particle's copies are: its address plus a fixed distance. Passed by
-// value, so that the distances stay in registers while the copies are written.
-struct CopyDistances {
-    std::uintptr_t state;
-    std::uintptr_t sums;
+// Where a particle's sums are: its address plus a fixed distance. Passed by
+// value, so that the distance stays in a register while the sums are written.
+struct SumsDistance {
+    std::uintptr_t distance;
 
-    StateLanes& stateOf(const Particle* p) const { return at<StateLanes>(p, state); }
-    SumLanes& sumsOf(const Particle* p) const { return at<SumLanes>(p, sums); }
-
-private:
     // Unsigned arithmetic: the distance between two allocations wraps.
-    template <typename Lanes>
-    static Lanes& at(const Particle* p, std::uintptr_t distance) {
-        return *reinterpret_cast<Lanes*>(reinterpret_cast<std::uintptr_t>(p) + distance);
+    SumLanes& of(const Particle* p) const {
+        return *reinterpret_cast<SumLanes*>(reinterpret_cast<std::uintptr_t>(p) + distance);
     }
 };
 
+// A particle's position or velocity as the first three lanes of a vector.
+// The fourth lane holds the next field of the particle; it takes part in no
+// result that is stored.
+__m128 loadLanes(const Vec3& v) { return _mm_loadu_ps(&v.x); }
+
 __m128 load3(const Vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
 
-// The copies lie at the particle store's stride, so that a spring finds its
-// ends' copies with one addition each and no index arithmetic. Kept between
+// The sums lie at the particle store's stride, so that a spring finds its
+// ends' sums with one addition each and no index arithmetic. Kept between
 // steps, so that a step allocates only when the store grows.
-class ParticleCopies {
+class ParticleSums {
 public:
-    // Start-of-step positions and velocities, and the sums as the caller left them.
-    CopyDistances load(std::span<const Particle> particles) {
+    // The sums as the caller left them.
+    SumsDistance load(std::span<const Particle> particles) {
         const std::size_t bytes = particles.size_bytes() + sizeof(Particle);
-        if (state_.size() < bytes) {
-            state_.resize(bytes);
-            sums_.resize(bytes);
-        }
-        const auto base = reinterpret_cast<std::uintptr_t>(particles.data());
-        const CopyDistances copies{reinterpret_cast<std::uintptr_t>(state_.data()) - base,
-                                   reinterpret_cast<std::uintptr_t>(sums_.data()) - base};
+        if (sums_.size() < bytes) sums_.resize(bytes);
+        const SumsDistance sums{reinterpret_cast<std::uintptr_t>(sums_.data()) -
+                                reinterpret_cast<std::uintptr_t>(particles.data())};
         for (const Particle& p : particles) {
-            _mm_storeu_ps(copies.stateOf(&p).position, load3(p.position));
-            _mm_storeu_ps(copies.stateOf(&p).velocity, load3(p.velocity));
-            _mm_storeu_ps(copies.sumsOf(&p).springForce, load3(p.springForce));
-            _mm_storeu_ps(copies.sumsOf(&p).dampingForce, load3(p.dampingForce));
+            _mm_storeu_ps(sums.of(&p).springForce, load3(p.springForce));
+            _mm_storeu_ps(sums.of(&p).dampingForce, load3(p.dampingForce));
         }
-        return copies;
+        return sums;
     }
 
 private:
-    std::vector<std::byte> state_;
     std::vector<std::byte> sums_;
 };
 
@@ -92,13 +79,13 @@ struct Lengths {
 
 // Four springs per register: q = (x*x + y*y) + z*z of A - B, its root and
 // the root's inverse. `count` is a multiple of four.
-void computeLengths(const Spring* springs, std::size_t count, CopyDistances copies,
-                    float* inverses, float* lengths) {
+void computeLengths(const Spring* springs, std::size_t count, float* inverses,
+                    float* lengths) {
     const __m128 one = _mm_set1_ps(1.0f);
     auto squares = [&](std::size_t i) {
         const Spring& s = springs[i];
-        const __m128 d = _mm_sub_ps(_mm_loadu_ps(copies.stateOf(s.particleA).position),
-                                    _mm_loadu_ps(copies.stateOf(s.particleB).position));
+        const __m128 d =
+            _mm_sub_ps(loadLanes(s.particleA->position), loadLanes(s.particleB->position));
         return _mm_mul_ps(d, d);
     };
     for (std::size_t i = 0; i < count; i += 4) {
@@ -121,14 +108,14 @@ __m128 broadcast(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)
 // One spring per register; the sums are added to in spring order, because
 // each sum's rounding depends on the order of its terms.
 void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
-               CopyDistances copies, const Lengths& lengths) {
+               SumsDistance sums, const Lengths& lengths) {
     const __m128 scale = _mm_set1_ps(stiffnessScale);
     for (std::size_t i = 0; i < count; ++i) {
         const Spring& s = springs[i];
-        const StateLanes& a = copies.stateOf(s.particleA);
-        const StateLanes& b = copies.stateOf(s.particleB);
-        const __m128 positionA = _mm_loadu_ps(a.position), positionB = _mm_loadu_ps(b.position);
-        const __m128 velocityA = _mm_loadu_ps(a.velocity), velocityB = _mm_loadu_ps(b.velocity);
+        const Particle& a = *s.particleA;
+        const Particle& b = *s.particleB;
+        const __m128 positionA = loadLanes(a.position), positionB = loadLanes(b.position);
+        const __m128 velocityA = loadLanes(a.velocity), velocityB = loadLanes(b.velocity);
 
         const __m128 damping = _mm_set1_ps(s.damping);
         const __m128 dampingA = _mm_mul_ps(damping, _mm_sub_ps(velocityB, velocityA));
@@ -145,8 +132,8 @@ void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
         const __m128 forceA =
             _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(stretch, towardB), stiffness), scale);
 
-        SumLanes& sumsA = copies.sumsOf(s.particleA);
-        SumLanes& sumsB = copies.sumsOf(s.particleB);
+        SumLanes& sumsA = sums.of(s.particleA);
+        SumLanes& sumsB = sums.of(s.particleB);
         _mm_storeu_ps(sumsA.springForce, _mm_add_ps(_mm_loadu_ps(sumsA.springForce), forceA));
         _mm_storeu_ps(sumsB.springForce, _mm_add_ps(_mm_loadu_ps(sumsB.springForce), forceB));
         _mm_storeu_ps(sumsA.dampingForce, _mm_add_ps(_mm_loadu_ps(sumsA.dampingForce), dampingA));
@@ -155,37 +142,37 @@ void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
 }
 
 void gatherSpringForces(std::span<const Spring> springs, float stiffnessScale,
-                        CopyDistances copies) {
+                        SumsDistance sums) {
     Lengths lengths;
     for (std::size_t first = 0; first < springs.size(); first += kBlock) {
         const std::size_t count = std::min(kBlock, springs.size() - first);
         const Spring* block = springs.data() + first;
         const std::size_t whole = count / 4 * 4;
-        computeLengths(block, whole, copies, lengths.inverse, lengths.length);
+        computeLengths(block, whole, lengths.inverse, lengths.length);
         if (whole < count) {
             // The last springs, padded to a whole register with copies of the last one.
             Spring padded[4];
             std::fill(std::copy(block + whole, block + count, padded), padded + 4, block[count - 1]);
-            computeLengths(padded, 4, copies, lengths.inverse + whole, lengths.length + whole);
+            computeLengths(padded, 4, lengths.inverse + whole, lengths.length + whole);
         }
-        addForces(block, count, stiffnessScale, copies, lengths);
+        addForces(block, count, stiffnessScale, sums, lengths);
     }
 }
 
-void advanceParticles(std::span<Particle> particles, float factor, CopyDistances copies) {
+void advanceParticles(std::span<Particle> particles, float factor, SumsDistance sums) {
     const __m128 gravity = _mm_setr_ps(0.0f, -0.00001f, 0.0f, 0.0f);
     const __m128 f = _mm_set1_ps(factor);
     for (Particle& p : particles) {
         if (!p.pinned) {
-            const StateLanes& state = copies.stateOf(&p);
-            const SumLanes& sums = copies.sumsOf(&p);
+            const SumLanes& sum = sums.of(&p);
             const __m128 acceleration =
-                _mm_add_ps(_mm_loadu_ps(sums.dampingForce),
-                           _mm_add_ps(_mm_loadu_ps(sums.springForce), gravity));
+                _mm_add_ps(_mm_loadu_ps(sum.dampingForce),
+                           _mm_add_ps(_mm_loadu_ps(sum.springForce), gravity));
             const __m128 velocity =
-                _mm_add_ps(_mm_loadu_ps(state.velocity), _mm_mul_ps(acceleration, f));
+                _mm_add_ps(loadLanes(p.velocity), _mm_mul_ps(acceleration, f));
+            const __m128 position = _mm_add_ps(loadLanes(p.position), _mm_mul_ps(velocity, f));
             p.velocity = store3(velocity);
-            p.position = store3(_mm_add_ps(_mm_loadu_ps(state.position), _mm_mul_ps(velocity, f)));
+            p.position = store3(position);
         } else {
             p.velocity = {};
         }
@@ -198,10 +185,10 @@ void advanceParticles(std::span<Particle> particles, float factor, CopyDistances
 
 void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
                    float stiffnessScale, float factor) {
-    static ParticleCopies store;
-    const CopyDistances copies = store.load(particles);
-    gatherSpringForces(springs, stiffnessScale, copies);
-    advanceParticles(particles, factor, copies);
+    static ParticleSums store;
+    const SumsDistance sums = store.load(particles);
+    gatherSpringForces(springs, stiffnessScale, sums);
+    advanceParticles(particles, factor, sums);
 }
 
 void stepSimulation(float frameRate) {
