@@ -46,10 +46,16 @@ class ParticleSums {
 public:
     // The sums as the caller left them.
     SumsDistance load(std::span<const Particle> particles) {
-        const std::size_t bytes = particles.size_bytes() + sizeof(Particle);
+        const std::size_t bytes = particles.size_bytes() + sizeof(Particle) + kPage;
         if (sums_.size() < bytes) sums_.resize(bytes);
-        const SumsDistance sums{reinterpret_cast<std::uintptr_t>(sums_.data()) -
-                                reinterpret_cast<std::uintptr_t>(particles.data())};
+        // Half a page from the particles, counted in page offsets: a particle
+        // and its sums never share the low address bits by which the processor
+        // first matches a load with earlier stores (large stores are both
+        // page-aligned, which would make every such pair match).
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(sums_.data());
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(particles.data());
+        const std::uintptr_t skip = (base + kPage / 2 - start) % kPage;
+        const SumsDistance sums{start + skip - base};
         for (const Particle& p : particles) {
             _mm_storeu_ps(sums.of(&p).springForce, load3(p.springForce));
             _mm_storeu_ps(sums.of(&p).dampingForce, load3(p.dampingForce));
@@ -58,6 +64,7 @@ public:
     }
 
 private:
+    static constexpr std::uintptr_t kPage = 4096;
     std::vector<std::byte> sums_;
 };
 
