@@ -29,6 +29,18 @@ void BM_StepSimulation(benchmark::State& state) {
 }
 BENCHMARK(BM_StepSimulation);
 
+// The step's SSE2 baseline, which processors without AVX run.
+void BM_StepSimulationSse2(benchmark::State& state) {
+    buildProgramLattice();
+    for (auto _ : state) {
+        stepParticles(g_particles, g_springs, g_stiffnessScale, 60.0f, StepInstructions::Sse2);
+        benchmark::DoNotOptimize(g_particles.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StepSimulationSse2);
+
 // The plain scalar step on the same body, for the ratio.
 void BM_ReferenceStep(benchmark::State& state) {
     buildProgramLattice();
@@ -41,9 +53,11 @@ void BM_ReferenceStep(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceStep);
 
+using StepFunction = void (*)(std::span<Particle>, std::span<const Spring>, float, float);
+
 // The step over an n x n x n body; items are springs, so items per second
 // give the time per spring across sizes.
-template <auto step>
+template <StepFunction step>
 void stepScaling(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     ScalingLattice lattice = buildScalingLattice(n);

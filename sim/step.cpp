@@ -35,7 +35,7 @@ struct SumsDistance {
 // A particle's position or velocity as the first three lanes of a vector.
 // The fourth lane holds the next field of the particle; it takes part in no
 // result that is stored.
-__m128 loadLanes(const Vec3& v) { return _mm_loadu_ps(&v.x); }
+[[gnu::always_inline]] inline __m128 loadLanes(const Vec3& v) { return _mm_loadu_ps(&v.x); }
 
 __m128 load3(const Vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
 
@@ -86,8 +86,8 @@ struct Lengths {
 
 // Four springs per register: q = (x*x + y*y) + z*z of A - B, its root and
 // the root's inverse. `count` is a multiple of four.
-void computeLengths(const Spring* springs, std::size_t count, float* inverses,
-                    float* lengths) {
+[[gnu::always_inline]] inline void computeLengths(const Spring* springs, std::size_t count,
+                                                 float* inverses, float* lengths) {
     const __m128 one = _mm_set1_ps(1.0f);
     auto squares = [&](std::size_t i) {
         const Spring& s = springs[i];
@@ -110,12 +110,13 @@ void computeLengths(const Spring* springs, std::size_t count, float* inverses,
     }
 }
 
-__m128 broadcast(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)); }
+[[gnu::always_inline]] inline __m128 broadcast(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)); }
 
 // One spring per register; the sums are added to in spring order, because
 // each sum's rounding depends on the order of its terms.
-void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
-               SumsDistance sums, const Lengths& lengths) {
+[[gnu::always_inline]] inline void addForces(const Spring* springs, std::size_t count,
+                                            float stiffnessScale, SumsDistance sums,
+                                            const Lengths& lengths) {
     const __m128 scale = _mm_set1_ps(stiffnessScale);
     for (std::size_t i = 0; i < count; ++i) {
         const Spring& s = springs[i];
@@ -148,8 +149,8 @@ void addForces(const Spring* springs, std::size_t count, float stiffnessScale,
     }
 }
 
-void gatherSpringForces(std::span<const Spring> springs, float stiffnessScale,
-                        SumsDistance sums) {
+[[gnu::always_inline]] inline void gatherSpringForces(std::span<const Spring> springs,
+                                                     float stiffnessScale, SumsDistance sums) {
     Lengths lengths;
     for (std::size_t first = 0; first < springs.size(); first += kBlock) {
         const std::size_t count = std::min(kBlock, springs.size() - first);
@@ -164,6 +165,20 @@ void gatherSpringForces(std::span<const Spring> springs, float stiffnessScale,
         }
         addForces(block, count, stiffnessScale, sums, lengths);
     }
+}
+
+// The spring pass is compiled twice: for the SSE2 baseline and, chosen at run
+// time, with the AVX encoding of the same 4-lane operations (three-operand
+// forms, loads folded into arithmetic). The operations and their roundings
+// are the same; only the instruction count differs.
+void gatherSpringForcesSse2(std::span<const Spring> springs, float stiffnessScale,
+                            SumsDistance sums) {
+    gatherSpringForces(springs, stiffnessScale, sums);
+}
+
+[[gnu::target("avx")]] void gatherSpringForcesAvx(std::span<const Spring> springs,
+                                                  float stiffnessScale, SumsDistance sums) {
+    gatherSpringForces(springs, stiffnessScale, sums);
 }
 
 void advanceParticles(std::span<Particle> particles, float factor, SumsDistance sums) {
@@ -190,12 +205,28 @@ void advanceParticles(std::span<Particle> particles, float factor, SumsDistance 
 
 }  // namespace
 
+bool stepInstructionsAvailable(StepInstructions instructions) {
+    return instructions == StepInstructions::Sse2 || __builtin_cpu_supports("avx");
+}
+
 void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
-                   float stiffnessScale, float factor) {
+                   float stiffnessScale, float factor, StepInstructions instructions) {
     static ParticleSums store;
     const SumsDistance sums = store.load(particles);
-    gatherSpringForces(springs, stiffnessScale, sums);
+    if (instructions == StepInstructions::Avx) {
+        gatherSpringForcesAvx(springs, stiffnessScale, sums);
+    } else {
+        gatherSpringForcesSse2(springs, stiffnessScale, sums);
+    }
     advanceParticles(particles, factor, sums);
+}
+
+void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
+                   float stiffnessScale, float factor) {
+    static const StepInstructions best = stepInstructionsAvailable(StepInstructions::Avx)
+                                             ? StepInstructions::Avx
+                                             : StepInstructions::Sse2;
+    stepParticles(particles, springs, stiffnessScale, factor, best);
 }
 
 void stepSimulation(float frameRate) {

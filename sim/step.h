@@ -13,3 +13,12 @@ void stepSimulation(float frameRate);
 // the global stores.
 void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
                    float stiffnessScale, float factor);
+
+// The instruction sets the step is built for. Both give the same bits;
+// stepParticles without a choice uses the best one the processor has.
+enum class StepInstructions { Sse2, Avx };
+bool stepInstructionsAvailable(StepInstructions instructions);
+
+// stepParticles with an available instruction set of the caller's choice.
+void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
+                   float stiffnessScale, float factor, StepInstructions instructions);

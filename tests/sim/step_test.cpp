@@ -206,26 +206,41 @@ int firstDifference(const std::vector<Particle>& expected) {
 }
 
 // Both steps in lockstep, compared after every step; `change` alters both
-// bodies the same way before step n.
+// bodies the same way before step n and gives the factor.
 template <typename Change>
-void expectSameStepsAsReference(int steps, Change change) {
+void expectSameStepsAsReference(StepInstructions instructions, int steps, Change change) {
     ReferenceBody reference;
     for (int n = 0; n < steps; ++n) {
         const float f = change(n, reference.particles);
-        stepSimulation(f);
+        stepParticles(g_particles, g_springs, g_stiffnessScale, f, instructions);
         reference.step(f);
         const int differs = firstDifference(reference.particles);
         ASSERT_EQ(differs, -1) << "particle " << differs << " after step " << n;
     }
 }
 
+// Each instruction set the step is built for, where the processor has it.
+class StepLanesTest : public SimTest, public ::testing::WithParamInterface<StepInstructions> {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        if (!stepInstructionsAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Instructions, StepLanesTest,
+                         ::testing::Values(StepInstructions::Sse2, StepInstructions::Avx),
+                         [](const auto& info) {
+                             return info.param == StepInstructions::Avx ? "Avx" : "Sse2";
+                         });
+
 // The built body, pushed, pinned and unpinned, under changing scales and
 // factors (negative, zero, and the factor 0), with two ends made to coincide.
-TEST_F(StepTest, BuiltBodyMatchesThePlainStepBitForBitOverThousandsOfSteps) {
+TEST_P(StepLanesTest, BuiltBodyMatchesThePlainStepBitForBitOverThousandsOfSteps) {
     buildLattice();
     particleAt(1).position = particleAt(2).position;  // coinciding ends
     static constexpr float scales[] = {1.0f, 1.75f, -0.5f, 0.0f, -1.25f, 0.25f};
-    expectSameStepsAsReference(4000, [](int n, std::vector<Particle>& ref) {
+    expectSameStepsAsReference(GetParam(), 4000, [](int n, std::vector<Particle>& ref) {
         g_stiffnessScale = scales[(n / 250) % std::size(scales)];
         if (n % 97 == 0) {
             const int i = (n * 7) % 64;
@@ -245,11 +260,11 @@ TEST_F(StepTest, BuiltBodyMatchesThePlainStepBitForBitOverThousandsOfSteps) {
 
 // Infinities and NaNs spread through the body and stay; the step must carry
 // them, and the signs of zeros, exactly as the plain step does.
-TEST_F(StepTest, NonFiniteValuesMatchThePlainStepBitForBit) {
+TEST_P(StepLanesTest, NonFiniteValuesMatchThePlainStepBitForBit) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     buildLattice();
-    expectSameStepsAsReference(300, [&](int n, std::vector<Particle>& ref) {
+    expectSameStepsAsReference(GetParam(), 300, [&](int n, std::vector<Particle>& ref) {
         auto set = [&](int i, Vec3 Particle::*field, Vec3 value) {
             particleAt(i).*field = ref[i].*field = value;
         };
@@ -265,7 +280,7 @@ TEST_F(StepTest, NonFiniteValuesMatchThePlainStepBitForBit) {
 // register groups included), springs from a particle to itself, repeated
 // pairs, coinciding ends, negative constants, sums left non-zero by the
 // caller, pinned particles.
-TEST_F(StepTest, RandomSmallSystemsMatchThePlainStepBitForBit) {
+TEST_P(StepLanesTest, RandomSmallSystemsMatchThePlainStepBitForBit) {
     std::mt19937 random(20261222);
     auto uniform = [&](float low, float high) {
         return std::uniform_real_distribution<float>(low, high)(random);
@@ -292,7 +307,7 @@ TEST_F(StepTest, RandomSmallSystemsMatchThePlainStepBitForBit) {
         g_stiffnessScale = uniform(-3, 3);
         const float f = pick(8) == 0 ? 0.0f : uniform(-60, 120);
         SCOPED_TRACE(trial);
-        expectSameStepsAsReference(5, [f](int, std::vector<Particle>&) { return f; });
+        expectSameStepsAsReference(GetParam(), 5, [f](int, std::vector<Particle>&) { return f; });
     }
 }
 
