@@ -33,8 +33,8 @@ struct Vertex {
 };
 
 Vertex vertex(const Vec3& p, std::uint32_t argb) {
-    return {p.x, p.y, p.z, static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
-            static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
+    auto byte = [argb](int shift) { return static_cast<std::uint8_t>(argb >> shift); };
+    return {p.x, p.y, p.z, byte(16), byte(8), byte(0), byte(24)};
 }
 
 // View times projection of the camera at its start values, with D3D's clip
@@ -45,8 +45,8 @@ D3DXMATRIX startViewProjection() {
     camera.target = {0.0f, 25.0f, 0.0f};
     camera.up = {0.0f, 1.0f, 0.0f};
     camera.updateEye();
-    D3DXMatrixPerspectiveFovLH(&camera.projection, 0.75f,
-                               static_cast<float>(kWidth) / static_cast<float>(kHeight), 1.0f, 1000.0f);
+    const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+    D3DXMatrixPerspectiveFovLH(&camera.projection, 0.75f, aspect, 1.0f, 1000.0f);
     const D3DXVECTOR3 eye{camera.eye.x, camera.eye.y, camera.eye.z};
     const D3DXVECTOR3 target{camera.target.x, camera.target.y, camera.target.z};
     const D3DXVECTOR3 up{camera.up.x, camera.up.y, camera.up.z};
@@ -70,7 +70,8 @@ std::vector<std::uint8_t> discTexture() {
             const float dv = ((static_cast<float>(y) + 0.5f) / kDiscPixels - 0.5f) * 2.0f;
             const float rim = (1.0f - std::sqrt(du * du + dv * dv)) / (1.0f - kOpaqueRadius);
             const float alpha = rim < 0.0f ? 0.0f : rim > 1.0f ? 1.0f : rim;
-            texels.insert(texels.end(), {255, 255, 255, static_cast<std::uint8_t>(alpha * 255.0f + 0.5f)});
+            const auto alphaByte = static_cast<std::uint8_t>(alpha * 255.0f + 0.5f);
+            texels.insert(texels.end(), {255, 255, 255, alphaByte});
         }
     }
     return texels;

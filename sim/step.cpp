@@ -11,7 +11,8 @@
 // operation rounds exactly as the same float operation in scalar code, and the
 // operations are those of the step's formulas in their written order: no fused
 // or reordered arithmetic, no approximate roots or reciprocals. The force sums
-// are gathered in spring order, as their rounding depends on it.
+// are gathered in spring order, as their rounding depends on it. The state
+// kept between steps (the sums' storage) makes the step single-threaded.
 
 namespace {
 
@@ -110,7 +111,9 @@ struct Lengths {
     }
 }
 
-[[gnu::always_inline]] inline __m128 broadcast(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)); }
+[[gnu::always_inline]] inline __m128 broadcast(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+}
 
 // One spring per register; the sums are added to in spring order, because
 // each sum's rounding depends on the order of its terms.
@@ -160,7 +163,8 @@ struct Lengths {
         if (whole < count) {
             // The last springs, padded to a whole register with copies of the last one.
             Spring padded[4];
-            std::fill(std::copy(block + whole, block + count, padded), padded + 4, block[count - 1]);
+            std::fill(std::copy(block + whole, block + count, padded), padded + 4,
+                      block[count - 1]);
             computeLengths(padded, 4, lengths.inverse + whole, lengths.length + whole);
         }
         addForces(block, count, stiffnessScale, sums, lengths);

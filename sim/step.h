@@ -9,8 +9,8 @@
 void stepSimulation(float frameRate);
 
 // The same step over given stores, with the given stiffness scale; every
-// spring's ends must be particles of `particles`. stepSimulation is this over
-// the global stores.
+// spring's ends must be particles of `particles` (the step finds their force
+// sums by their place in it). stepSimulation is this over the global stores.
 void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
                    float stiffnessScale, float factor);
 
