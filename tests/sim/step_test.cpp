@@ -234,14 +234,16 @@ INSTANTIATE_TEST_SUITE_P(Instructions, StepLanesTest,
                              return info.param == StepInstructions::Avx ? "Avx" : "Sse2";
                          });
 
-// The built body, pushed, pinned and unpinned, under changing scales and
-// factors (negative, zero, and the factor 0), with two ends made to coincide.
+// The built body, pushed, pinned and unpinned, under changing scales (zero
+// and, in short spells that the body survives, negative) and factors (0
+// among them), with two ends made to coincide; it stays finite throughout.
 TEST_P(StepLanesTest, BuiltBodyMatchesThePlainStepBitForBitOverThousandsOfSteps) {
     buildLattice();
     particleAt(1).position = particleAt(2).position;  // coinciding ends
-    static constexpr float scales[] = {1.0f, 1.75f, -0.5f, 0.0f, -1.25f, 0.25f};
+    static constexpr float scales[] = {1.0f, 1.75f, 0.25f, 0.0f, 1.25f};
     expectSameStepsAsReference(GetParam(), 4000, [](int n, std::vector<Particle>& ref) {
-        g_stiffnessScale = scales[(n / 250) % std::size(scales)];
+        g_stiffnessScale = n % 500 >= 470 ? (n % 1000 < 500 ? -0.5f : -1.25f)
+                                          : scales[(n / 250) % std::size(scales)];
         if (n % 97 == 0) {
             const int i = (n * 7) % 64;
             const Vec3 push{0.5f, -0.25f * static_cast<float>(n % 5), 0.125f};
@@ -255,6 +257,7 @@ TEST_P(StepLanesTest, BuiltBodyMatchesThePlainStepBitForBitOverThousandsOfSteps)
         if (n % 500 == 499) return 0.0f;
         return n % 3 == 0 ? 60.0f : 59.5f;
     });
+    for (const Particle& p : g_particles) ASSERT_TRUE(std::isfinite(p.position.y));
     EXPECT_FALSE(g_particles[63].position == (Vec3{15, 15, 15}));  // the body did move
 }
 
