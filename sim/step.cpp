@@ -1,54 +1,204 @@
 #include "sim/step.h"
 
-#include <cmath>
+#include <emmintrin.h>
 
-#include "sim/particles.h"
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The step is written with SSE2 so that it runs on every x86-64. Every lane
+// operation rounds exactly as the same float operation in scalar code, and the
+// operations are those of the step's formulas in their written order: no fused
+// or reordered arithmetic, no approximate roots or reciprocals. The force sums
+// are gathered in spring order, as their rounding depends on it. The state
+// kept between steps (the sums' storage) makes the step single-threaded.
 
 namespace {
 
-constexpr Vec3 kGravity{0.0f, -0.00001f, 0.0f};
+// The two sums of a particle during a step, as 4-lane vectors.
+struct SumLanes {
+    float springForce[4];
+    float dampingForce[4];
+};
 
-void gatherSpringForces() {
-    const float scale = g_stiffnessScale;
-    for (const Spring& spring : g_springs) {
-        Particle& a = *spring.particleA;
-        Particle& b = *spring.particleB;
+// Where a particle's sums are: its address plus a fixed distance. Passed by
+// value, so that the distance stays in a register while the sums are written.
+struct SumsDistance {
+    std::uintptr_t distance;
 
-        // Damping acts on the whole relative velocity and is not scaled.
-        const Vec3 dampingA = spring.damping * (b.velocity - a.velocity);
-        const Vec3 dampingB = spring.damping * (a.velocity - b.velocity);
+    // Unsigned arithmetic: the distance between two allocations wraps.
+    SumLanes& of(const Particle* p) const {
+        return *reinterpret_cast<SumLanes*>(reinterpret_cast<std::uintptr_t>(p) + distance);
+    }
+};
 
-        // Both directions are normalize() of the two differences. They share
-        // one squared length, so one root and one inverse serve the length
-        // and both directions, bit for bit.
-        Vec3 towardA = a.position - b.position;
-        Vec3 towardB = b.position - a.position;
-        const float q = squaredLength(towardA);
-        float length = 0.0f;
-        if (q != 0.0f) {
-            length = std::sqrt(q);
-            const float inverse = 1.0f / length;
-            towardA = towardA * inverse;
-            towardB = towardB * inverse;
+// A particle's position or velocity as the first three lanes of a vector.
+// The fourth lane holds the next field of the particle; it takes part in no
+// result that is stored.
+[[gnu::always_inline]] inline __m128 loadLanes(const Vec3& v) { return _mm_loadu_ps(&v.x); }
+
+__m128 load3(const Vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+
+// The sums lie at the particle store's stride, so that a spring finds its
+// ends' sums with one addition each and no index arithmetic. Kept between
+// steps, so that a step allocates only when the store grows.
+class ParticleSums {
+public:
+    // The sums as the caller left them.
+    SumsDistance load(std::span<const Particle> particles) {
+        const std::size_t bytes = particles.size_bytes() + sizeof(Particle) + kPage;
+        if (sums_.size() < bytes) sums_.resize(bytes);
+        // Half a page from the particles, counted in page offsets: a particle
+        // and its sums never share the low address bits by which the processor
+        // first matches a load with earlier stores (large stores are both
+        // page-aligned, which would make every such pair match).
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(sums_.data());
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(particles.data());
+        const std::uintptr_t skip = (base + kPage / 2 - start) % kPage;
+        const SumsDistance sums{start + skip - base};
+        for (const Particle& p : particles) {
+            _mm_storeu_ps(sums.of(&p).springForce, load3(p.springForce));
+            _mm_storeu_ps(sums.of(&p).dampingForce, load3(p.dampingForce));
         }
-        const float stretch = length - spring.restLength;
+        return sums;
+    }
 
-        const Vec3 forceB = ((stretch * towardA) * spring.stiffness) * scale;
-        const Vec3 forceA = ((stretch * towardB) * spring.stiffness) * scale;
+private:
+    static constexpr std::uintptr_t kPage = 4096;
+    std::vector<std::byte> sums_;
+};
 
-        a.springForce = a.springForce + forceA;
-        b.springForce = b.springForce + forceB;
-        a.dampingForce = a.dampingForce + dampingA;
-        b.dampingForce = b.dampingForce + dampingB;
+Vec3 store3(__m128 v) {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return {lanes[0], lanes[1], lanes[2]};
+}
+
+// Springs per pass: small enough for the first-level cache, large enough
+// that the independent iterations of a pass hide the root and division.
+constexpr std::size_t kBlock = 64;
+
+// Per spring: the inverse of its length and the length.
+struct Lengths {
+    alignas(16) float inverse[kBlock];
+    alignas(16) float length[kBlock];
+};
+
+// Four springs per register: q = (x*x + y*y) + z*z of A - B, its root and
+// the root's inverse. `count` is a multiple of four.
+[[gnu::always_inline]] inline void computeLengths(const Spring* springs, std::size_t count,
+                                                 float* inverses, float* lengths) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    auto squares = [&](std::size_t i) {
+        const Spring& s = springs[i];
+        const __m128 d =
+            _mm_sub_ps(loadLanes(s.particleA->position), loadLanes(s.particleB->position));
+        return _mm_mul_ps(d, d);
+    };
+    for (std::size_t i = 0; i < count; i += 4) {
+        __m128 x = squares(i), y = squares(i + 1), z = squares(i + 2), w = squares(i + 3);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 q = _mm_add_ps(_mm_add_ps(x, y), z);
+        const __m128 length = _mm_sqrt_ps(q);
+        // A zero squared length keeps the differences as they are (inverse 1)
+        // and leaves the length 0, which sqrt(+0) already is.
+        const __m128 isZero = _mm_cmpeq_ps(q, _mm_setzero_ps());
+        const __m128 inverse = _mm_or_ps(_mm_and_ps(isZero, one),
+                                         _mm_andnot_ps(isZero, _mm_div_ps(one, length)));
+        _mm_store_ps(inverses + i, inverse);
+        _mm_store_ps(lengths + i, length);
     }
 }
 
-void advanceParticles(float factor) {
-    for (Particle& p : g_particles) {
+[[gnu::always_inline]] inline __m128 broadcast(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+}
+
+// One spring per register; the sums are added to in spring order, because
+// each sum's rounding depends on the order of its terms.
+[[gnu::always_inline]] inline void addForces(const Spring* springs, std::size_t count,
+                                            float stiffnessScale, SumsDistance sums,
+                                            const Lengths& lengths) {
+    const __m128 scale = _mm_set1_ps(stiffnessScale);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Spring& s = springs[i];
+        const Particle& a = *s.particleA;
+        const Particle& b = *s.particleB;
+        const __m128 positionA = loadLanes(a.position), positionB = loadLanes(b.position);
+        const __m128 velocityA = loadLanes(a.velocity), velocityB = loadLanes(b.velocity);
+
+        const __m128 damping = _mm_set1_ps(s.damping);
+        const __m128 dampingA = _mm_mul_ps(damping, _mm_sub_ps(velocityB, velocityA));
+        const __m128 dampingB = _mm_mul_ps(damping, _mm_sub_ps(velocityA, velocityB));
+
+        const __m128 inverse = _mm_set1_ps(lengths.inverse[i]);
+        const __m128 stretch =
+            broadcast(_mm_sub_ss(_mm_load_ss(lengths.length + i), _mm_load_ss(&s.restLength)));
+        const __m128 stiffness = _mm_set1_ps(s.stiffness);
+        const __m128 towardA = _mm_mul_ps(_mm_sub_ps(positionA, positionB), inverse);
+        const __m128 towardB = _mm_mul_ps(_mm_sub_ps(positionB, positionA), inverse);
+        const __m128 forceB =
+            _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(stretch, towardA), stiffness), scale);
+        const __m128 forceA =
+            _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(stretch, towardB), stiffness), scale);
+
+        SumLanes& sumsA = sums.of(s.particleA);
+        SumLanes& sumsB = sums.of(s.particleB);
+        _mm_storeu_ps(sumsA.springForce, _mm_add_ps(_mm_loadu_ps(sumsA.springForce), forceA));
+        _mm_storeu_ps(sumsB.springForce, _mm_add_ps(_mm_loadu_ps(sumsB.springForce), forceB));
+        _mm_storeu_ps(sumsA.dampingForce, _mm_add_ps(_mm_loadu_ps(sumsA.dampingForce), dampingA));
+        _mm_storeu_ps(sumsB.dampingForce, _mm_add_ps(_mm_loadu_ps(sumsB.dampingForce), dampingB));
+    }
+}
+
+[[gnu::always_inline]] inline void gatherSpringForces(std::span<const Spring> springs,
+                                                     float stiffnessScale, SumsDistance sums) {
+    Lengths lengths;
+    for (std::size_t first = 0; first < springs.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, springs.size() - first);
+        const Spring* block = springs.data() + first;
+        const std::size_t whole = count / 4 * 4;
+        computeLengths(block, whole, lengths.inverse, lengths.length);
+        if (whole < count) {
+            // The last springs, padded to a whole register with copies of the last one.
+            Spring padded[4];
+            std::fill(std::copy(block + whole, block + count, padded), padded + 4,
+                      block[count - 1]);
+            computeLengths(padded, 4, lengths.inverse + whole, lengths.length + whole);
+        }
+        addForces(block, count, stiffnessScale, sums, lengths);
+    }
+}
+
+// The spring pass is compiled twice: for the SSE2 baseline and, chosen at run
+// time, with the AVX encoding of the same 4-lane operations (three-operand
+// forms, loads folded into arithmetic). The operations and their roundings
+// are the same; only the instruction count differs.
+void gatherSpringForcesSse2(std::span<const Spring> springs, float stiffnessScale,
+                            SumsDistance sums) {
+    gatherSpringForces(springs, stiffnessScale, sums);
+}
+
+[[gnu::target("avx")]] void gatherSpringForcesAvx(std::span<const Spring> springs,
+                                                  float stiffnessScale, SumsDistance sums) {
+    gatherSpringForces(springs, stiffnessScale, sums);
+}
+
+void advanceParticles(std::span<Particle> particles, float factor, SumsDistance sums) {
+    const __m128 gravity = _mm_setr_ps(0.0f, -0.00001f, 0.0f, 0.0f);
+    const __m128 f = _mm_set1_ps(factor);
+    for (Particle& p : particles) {
         if (!p.pinned) {
-            const Vec3 acceleration = p.dampingForce + (p.springForce + kGravity);
-            p.velocity = p.velocity + acceleration * factor;
-            p.position = p.position + p.velocity * factor;
+            const SumLanes& sum = sums.of(&p);
+            const __m128 acceleration =
+                _mm_add_ps(_mm_loadu_ps(sum.dampingForce),
+                           _mm_add_ps(_mm_loadu_ps(sum.springForce), gravity));
+            const __m128 velocity =
+                _mm_add_ps(loadLanes(p.velocity), _mm_mul_ps(acceleration, f));
+            const __m128 position = _mm_add_ps(loadLanes(p.position), _mm_mul_ps(velocity, f));
+            p.velocity = store3(velocity);
+            p.position = store3(position);
         } else {
             p.velocity = {};
         }
@@ -59,7 +209,30 @@ void advanceParticles(float factor) {
 
 }  // namespace
 
+bool stepInstructionsAvailable(StepInstructions instructions) {
+    return instructions == StepInstructions::Sse2 || __builtin_cpu_supports("avx");
+}
+
+void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
+                   float stiffnessScale, float factor, StepInstructions instructions) {
+    static ParticleSums store;
+    const SumsDistance sums = store.load(particles);
+    if (instructions == StepInstructions::Avx) {
+        gatherSpringForcesAvx(springs, stiffnessScale, sums);
+    } else {
+        gatherSpringForcesSse2(springs, stiffnessScale, sums);
+    }
+    advanceParticles(particles, factor, sums);
+}
+
+void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
+                   float stiffnessScale, float factor) {
+    static const StepInstructions best = stepInstructionsAvailable(StepInstructions::Avx)
+                                             ? StepInstructions::Avx
+                                             : StepInstructions::Sse2;
+    stepParticles(particles, springs, stiffnessScale, factor, best);
+}
+
 void stepSimulation(float frameRate) {
-    gatherSpringForces();
-    advanceParticles(frameRate);
+    stepParticles(g_particles, g_springs, g_stiffnessScale, frameRate);
 }

@@ -1,11 +1,15 @@
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <random>
 #include <vector>
 
 #include "sim/lattice.h"
 #include "sim/particles.h"
 #include "sim/step.h"
 #include "sim_fixture.h"
+#include "tests/support/reference_step.h"
 
 namespace {
 
@@ -173,62 +177,141 @@ TEST_F(StepTest, FirstStepAfterTheBuildIsGravityAlone) {
     EXPECT_VEC3_EQ(g_particles[60].position, (Vec3{15, 30, 15}));
 }
 
-// The step's formulas evaluated literally, on a copy of the body, with
-// normalize() called for each direction.
-void referenceStep(std::vector<Particle>& particles, const std::vector<std::pair<int, int>>& ends,
-                   float f) {
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        Particle& a = particles[ends[i].first];
-        Particle& b = particles[ends[i].second];
-        const Spring& s = g_springs[i];
-        const Vec3 dA = s.damping * (b.velocity - a.velocity);
-        const Vec3 dB = s.damping * (a.velocity - b.velocity);
-        const Vec3 d = a.position - b.position;
-        const float q = d.x * d.x + d.y * d.y + d.z * d.z;
-        const float len = q == 0.0f ? 0.0f : std::sqrt(q);
-        const float e = len - s.restLength;
-        const Vec3 fB = ((e * normalize(a.position - b.position)) * s.stiffness) * g_stiffnessScale;
-        const Vec3 fA = ((e * normalize(b.position - a.position)) * s.stiffness) * g_stiffnessScale;
-        a.springForce = a.springForce + fA;
-        b.springForce = b.springForce + fB;
-        a.dampingForce = a.dampingForce + dA;
-        b.dampingForce = b.dampingForce + dB;
-    }
-    for (Particle& p : particles) {
-        if (p.pinned) {
-            p.velocity = p.dampingForce = p.springForce = Vec3{};
-            continue;
+// A copy of the global stores whose springs point into the copy, stepped by
+// the plain scalar step alongside the program's step.
+struct ReferenceBody {
+    std::vector<Particle> particles = g_particles;
+    std::vector<Spring> springs;
+
+    ReferenceBody() {
+        for (Spring s : g_springs) {
+            s.particleA = particles.data() + (s.particleA - g_particles.data());
+            s.particleB = particles.data() + (s.particleB - g_particles.data());
+            springs.push_back(s);
         }
-        const Vec3 acc = p.dampingForce + (p.springForce + Vec3{0.0f, kGravityY, 0.0f});
-        p.velocity = p.velocity + acc * f;
-        p.position = p.position + p.velocity * f;
-        p.dampingForce = p.springForce = Vec3{};
+    }
+
+    void step(float f) { referenceStep(particles, springs, g_stiffnessScale, f); }
+};
+
+// Byte-wise, so that even the sign of a zero and a NaN's bits must agree.
+// Returns the index of the first particle that differs, or -1.
+int firstDifference(const std::vector<Particle>& expected) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        if (std::memcmp(&g_particles[i], &expected[i], offsetof(Particle, pinned)) != 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Both steps in lockstep, compared after every step; `change` alters both
+// bodies the same way before step n and gives the factor.
+template <typename Change>
+void expectSameStepsAsReference(StepInstructions instructions, int steps, Change change) {
+    ReferenceBody reference;
+    for (int n = 0; n < steps; ++n) {
+        const float f = change(n, reference.particles);
+        stepParticles(g_particles, g_springs, g_stiffnessScale, f, instructions);
+        reference.step(f);
+        const int differs = firstDifference(reference.particles);
+        ASSERT_EQ(differs, -1) << "particle " << differs << " after step " << n;
     }
 }
 
-TEST_F(StepTest, BuiltBodyFollowsTheLiteralFormulasBitForBitOverManySteps) {
-    buildLattice();
-    g_stiffnessScale = 1.75f;
-    displaceParticle(particleAt(63), {2, -2, 0});
-    displaceParticle(particleAt(21), {0, 0, 2});
-    particleAt(1).position = particleAt(2).position;  // coinciding ends
-    std::vector<std::pair<int, int>> ends;
-    for (const Spring& s : g_springs) {
-        ends.push_back({static_cast<int>(s.particleA - g_particles.data()),
-                        static_cast<int>(s.particleB - g_particles.data())});
+// Each instruction set the step is built for, where the processor has it.
+class StepLanesTest : public SimTest, public ::testing::WithParamInterface<StepInstructions> {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        if (!stepInstructionsAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
     }
-    std::vector<Particle> reference = g_particles;
+};
 
-    for (int step = 0; step < 400; ++step) {
-        const float f = step % 3 == 0 ? 60.0f : 59.5f;
-        stepSimulation(f);
-        referenceStep(reference, ends, f);
+INSTANTIATE_TEST_SUITE_P(Instructions, StepLanesTest,
+                         ::testing::Values(StepInstructions::Sse2, StepInstructions::Avx),
+                         [](const auto& info) {
+                             return info.param == StepInstructions::Avx ? "Avx" : "Sse2";
+                         });
+
+// The built body, pushed, pinned and unpinned, under changing scales (zero
+// and, in short spells that the body survives, negative) and factors (0
+// among them), with two ends made to coincide; it stays finite throughout.
+TEST_P(StepLanesTest, BuiltBodyMatchesThePlainStepBitForBitOverThousandsOfSteps) {
+    buildLattice();
+    particleAt(1).position = particleAt(2).position;  // coinciding ends
+    static constexpr float scales[] = {1.0f, 1.75f, 0.25f, 0.0f, 1.25f};
+    expectSameStepsAsReference(GetParam(), 4000, [](int n, std::vector<Particle>& ref) {
+        g_stiffnessScale = n % 500 >= 470 ? (n % 1000 < 500 ? -0.5f : -1.25f)
+                                          : scales[(n / 250) % std::size(scales)];
+        if (n % 97 == 0) {
+            const int i = (n * 7) % 64;
+            const Vec3 push{0.5f, -0.25f * static_cast<float>(n % 5), 0.125f};
+            displaceParticle(particleAt(i), push);
+            displaceParticle(ref[i], push);
+        }
+        if (n % 400 == 200) {
+            const int i = (n / 400 * 13 + 5) % 64;
+            particleAt(i).pinned = ref[i].pinned = !ref[i].pinned;
+        }
+        if (n % 500 == 499) return 0.0f;
+        return n % 3 == 0 ? 60.0f : 59.5f;
+    });
+    for (const Particle& p : g_particles) ASSERT_TRUE(std::isfinite(p.position.y));
+    EXPECT_FALSE(g_particles[63].position == (Vec3{15, 15, 15}));  // the body did move
+}
+
+// Infinities and NaNs spread through the body and stay; the step must carry
+// them, and the signs of zeros, exactly as the plain step does.
+TEST_P(StepLanesTest, NonFiniteValuesMatchThePlainStepBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    buildLattice();
+    expectSameStepsAsReference(GetParam(), 300, [&](int n, std::vector<Particle>& ref) {
+        auto set = [&](int i, Vec3 Particle::*field, Vec3 value) {
+            particleAt(i).*field = ref[i].*field = value;
+        };
+        if (n == 10) set(21, &Particle::velocity, {-0.0f, inf, 0.0f});
+        if (n == 40) set(42, &Particle::position, {nan, 20.0f, -0.0f});
+        if (n == 80) set(5, &Particle::position, {-inf, inf, 1e-40f});
+        if (n == 120) set(60, &Particle::velocity, {nan, -inf, -0.0f});
+        return n % 2 == 0 ? 60.0f : -3.0f;
+    });
+}
+
+// Random small systems: any number of springs (block edges and partial
+// register groups included), springs from a particle to itself, repeated
+// pairs, coinciding ends, negative constants, sums left non-zero by the
+// caller, pinned particles.
+TEST_P(StepLanesTest, RandomSmallSystemsMatchThePlainStepBitForBit) {
+    std::mt19937 random(20261222);
+    auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    auto pick = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    for (int trial = 0; trial < 200; ++trial) {
+        reset();
+        const int particles = 1 + pick(12);
+        for (int i = 0; i < particles; ++i) {
+            Vec3 position{uniform(-5, 5), uniform(-5, 5), uniform(-5, 5)};
+            if (i > 0 && pick(4) == 0) position = g_particles[pick(i)].position;
+            Particle& p = addParticle(position, pick(5) == 0);
+            p.velocity = {uniform(-1, 1), pick(3) == 0 ? -0.0f : uniform(-1, 1), 0.0f};
+            if (pick(6) == 0) p.springForce = {uniform(-1e-3f, 1e-3f), -0.0f, 0.0f};
+            if (pick(6) == 0) p.dampingForce = {0.0f, uniform(-1e-3f, 1e-3f), -0.0f};
+        }
+        const int springs = pick(150);
+        for (int i = 0; i < springs; ++i) {
+            Spring s = makeSpring(&g_particles[pick(particles)], &g_particles[pick(particles)],
+                                  uniform(-0.01f, 0.01f), uniform(-1e-4f, 1e-4f));
+            if (pick(3) == 0) s.restLength = uniform(0, 8);
+            addSpring(s);
+        }
+        g_stiffnessScale = uniform(-3, 3);
+        const float f = pick(8) == 0 ? 0.0f : uniform(-60, 120);
+        SCOPED_TRACE(trial);
+        expectSameStepsAsReference(GetParam(), 5, [f](int, std::vector<Particle>&) { return f; });
     }
-    for (int i = 0; i < 64; ++i) {
-        // Byte-wise, so that even the sign of a zero must agree.
-        EXPECT_EQ(std::memcmp(&g_particles[i], &reference[i], offsetof(Particle, pinned)), 0) << i;
-    }
-    EXPECT_NE(g_particles[63].position.y, 15.0f - 2.0f);  // the body did move
 }
 
 }  // namespace
