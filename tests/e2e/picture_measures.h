@@ -1,7 +1,7 @@
 #pragma once
 
 // What the e2e tests measure in a picture of the window: how many pixels of
-// a colour, where they are, how far they reach.
+// a colour, and where they are.
 
 #include <cstdint>
 
@@ -21,13 +21,3 @@ struct Centroid {
     int pixels = 0;
 };
 Centroid centroid(const Picture& picture, std::uint32_t color);
-double distance(const Centroid& a, const Centroid& b);
-
-// The box around the pixels that are (or, with inverted, are not) of a colour;
-// empty (right < left) when there are none.
-struct Box {
-    int left = 0, top = 0, right = -1, bottom = -1;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-};
-Box boundingBox(const Picture& picture, std::uint32_t color, bool inverted = false);

@@ -12,8 +12,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kFrameTimeout = 20s;
-// One frame to take the key, one to draw what it did, one to spare.
-constexpr int kFramesPerKey = 3;
+// The frame under way may have polled before the key arrived; the next one
+// takes it and draws what it did; the caption of the one after comes behind
+// that picture; one to spare.
+constexpr int kFramesPerKey = 4;
 
 bool showsTheScene(const Picture& picture) {
     return count(picture, kBackground) > picture.width * picture.height / 2 && count(picture, kWhite) > 10 &&

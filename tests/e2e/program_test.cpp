@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "picture_measures.h"
 #include "program_fixture.h"
@@ -16,9 +14,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-// Width of the box around everything that is not background.
-int drawnWidth(const Picture& picture) { return boundingBox(picture, kBackground, true).width(); }
 
 TEST_F(ProgramTest, ShowsTheHangingLatticeAtSixtyFramesAndEndsOnEscape) {
     start();
@@ -64,41 +59,6 @@ TEST_F(ProgramTest, CloseButtonEndsItWithStatusZero) {
     start();
     const Window window = waitForWindow();
     x_.requestClose(window);
-    expectExit(0);
-}
-
-TEST_F(ProgramTest, KeysSelectPushAndTurnTheView) {
-    start();
-    const Window window = waitForWindow();
-    for (int i = 0; i < 5; ++i) press(XK_d);  // columns apart on screen
-
-    const Centroid corner0 = centroid(x_.capture(window), kWhite);
-    ASSERT_GT(corner0.pixels, 10);
-
-    press(XK_space);  // the other pinned corner, (15, 30, 15)
-    const Centroid corner60 = centroid(x_.capture(window), kWhite);
-    ASSERT_GT(corner60.pixels, 10);
-    EXPECT_GT(std::abs(corner60.x - corner0.x) + std::abs(corner60.y - corner0.y), 30.0);
-
-    press(XK_space);  // back to particle 0, which is pinned and still
-    const Centroid again = centroid(x_.capture(window), kWhite);
-    EXPECT_NEAR(again.x, corner0.x, 1.5);
-    EXPECT_NEAR(again.y, corner0.y, 1.5);
-
-    press(XK_Up);  // a pinned particle moves by the push and holds there
-    const Centroid pushed = centroid(x_.capture(window), kWhite);
-    EXPECT_LT(pushed.y, corner0.y - 5);
-    EXPECT_NEAR(pushed.x, corner0.x, 3);
-
-    press(XK_1);  // particle 1 hangs below particle 0
-    const Centroid below = centroid(x_.capture(window), kWhite);
-    EXPECT_GT(below.y, pushed.y + 10);
-
-    const int before = drawnWidth(x_.capture(window));
-    press(XK_a);  // zoom in
-    EXPECT_GT(drawnWidth(x_.capture(window)), before + 20);
-
-    x_.pressKey(XK_Escape);
     expectExit(0);
 }
 

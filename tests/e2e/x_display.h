@@ -37,6 +37,8 @@ public:
     XDisplay& operator=(const XDisplay&) = delete;
 
     const std::string& name() const { return name_; }
+    // The Xvfb this fixture started, or -1 for a server named from outside.
+    pid_t serverPid() const { return server_ ? server_->pid() : -1; }
 
     // The top-level window of process pid whose caption starts with prefix.
     std::optional<Window> findWindow(pid_t pid, const std::string& prefix,
