@@ -31,6 +31,7 @@ std::vector<ChildProcess*>& liveChildren() {
                             int keptFd, pid_t parent) {
     // Ends with the test process even when that is killed outright.
     if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(125);
+    signal(SIGPIPE, SIG_DFL);  // the test ignores it; the child must not inherit that
     dup2(stderrFd, STDERR_FILENO);
     const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
     dup2(devNull, STDIN_FILENO);

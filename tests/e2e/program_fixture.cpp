@@ -46,7 +46,6 @@ Window ProgramTest::waitForWindow(std::chrono::seconds timeout) {
         throw std::runtime_error("no window");
     }
     window_ = *window;
-    x_.focus(window_);
     while (!showsTheScene(capture())) {
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the window never showed the scene";
@@ -54,6 +53,7 @@ Window ProgramTest::waitForWindow(std::chrono::seconds timeout) {
         }
         std::this_thread::sleep_for(20ms);
     }
+    x_.focus(window_);  // mapped by now, so it can take the focus
     return window_;
 }
 

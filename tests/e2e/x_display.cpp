@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <bit>
@@ -61,6 +62,9 @@ std::optional<int> readDisplayNumber(int fd, std::chrono::milliseconds timeout) 
 XDisplay::XDisplay() {
     XSetErrorHandler(ignoreError);
     XSetIOErrorHandler(connectionBroken);
+    // A write to a server that is gone then fails, and reaches the handler,
+    // instead of killing the test outright.
+    signal(SIGPIPE, SIG_IGN);
     const char* given = std::getenv(kDisplayVariable);
     if (given != nullptr && *given != '\0') {
         name_ = given;
