@@ -69,9 +69,13 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 }
 
 ChildProcess::~ChildProcess() {
-    terminate(kGrace);
+    end();
     auto& children = liveChildren();
     children.erase(std::remove(children.begin(), children.end(), this), children.end());
+}
+
+void ChildProcess::end() {
+    terminate(kGrace);
     unlink(stderrPath_.c_str());
 }
 
@@ -107,7 +111,7 @@ std::string ChildProcess::standardError() const {
     return text.str();
 }
 
-void terminateAllChildren() {
+void endAllChildren() {
     const std::vector<ChildProcess*> children = liveChildren();
-    for (auto child = children.rbegin(); child != children.rend(); ++child) (*child)->terminate(kGrace);
+    for (auto child = children.rbegin(); child != children.rend(); ++child) (*child)->end();
 }

@@ -31,6 +31,9 @@ public:
     // SIGTERM, and SIGKILL if it is still there after the grace time.
     void terminate(std::chrono::milliseconds grace);
     std::string standardError() const;
+    const std::string& standardErrorPath() const { return stderrPath_; }
+    // terminate(), then the captured standard error is removed.
+    void end();
 
 private:
     pid_t pid_ = -1;
@@ -38,6 +41,6 @@ private:
     std::string stderrPath_;
 };
 
-// Ends every child still running, the newest first (the program before its
-// server). For a test that is about to exit on a fatal error.
-void terminateAllChildren();
+// Ends every child, the newest first (the program before its server), and
+// removes what it captured. For a test that is about to exit on a fatal error.
+void endAllChildren();

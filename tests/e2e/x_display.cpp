@@ -34,7 +34,7 @@ int ignoreError(Display*, XErrorEvent*) { return 0; }
 int connectionBroken(Display* display) {
     std::fprintf(stderr, "e2e: the connection to X server %s broke; ending the test's programs\n",
                  DisplayString(display));
-    terminateAllChildren();
+    endAllChildren();
     std::fflush(nullptr);
     _exit(1);
 }
