@@ -2,50 +2,84 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kGrace = 5s;
+
+// The children alive in this process, oldest first.
+std::vector<ChildProcess*>& liveChildren() {
+    static std::vector<ChildProcess*> children;
+    return children;
+}
+
+// In the child between fork and exec: only async-signal-safe calls.
+[[noreturn]] void execChild(const std::string& program, const std::vector<char*>& argv, int stderrFd,
+                            const std::string& workingDirectory, const std::vector<std::string>& extraEnv,
+                            int keptFd, pid_t parent) {
+    // Ends with the test process even when that is killed outright.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(125);
+    signal(SIGPIPE, SIG_DFL);  // the test ignores it; the child must not inherit that
+    dup2(stderrFd, STDERR_FILENO);
+    const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
+    dup2(devNull, STDIN_FILENO);
+    dup2(devNull, STDOUT_FILENO);
+    if (keptFd >= 0 && fcntl(keptFd, F_SETFD, 0) != 0) _exit(125);
+    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+    for (const std::string& assignment : extraEnv) putenv(const_cast<char*>(assignment.c_str()));
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& workingDirectory,
-                           const std::vector<std::string>& extraEnv) {
+                           const std::vector<std::string>& extraEnv, int keptFd) {
     char pattern[] = "/tmp/velmora-e2e-stderr-XXXXXX";
-    const int stderrFd = mkstemp(pattern);
+    const int stderrFd = mkostemp(pattern, O_CLOEXEC);
     if (stderrFd < 0) throw std::runtime_error("mkstemp failed");
     stderrPath_ = pattern;
 
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t parent = getpid();
     pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        dup2(stderrFd, STDERR_FILENO);
-        const int devNull = open("/dev/null", O_RDWR);
-        dup2(devNull, STDIN_FILENO);
-        dup2(devNull, STDOUT_FILENO);
-        if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
-        for (const std::string& assignment : extraEnv) putenv(const_cast<char*>(assignment.c_str()));
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
+    if (pid_ == 0) execChild(program, argv, stderrFd, workingDirectory, extraEnv, keptFd, parent);
     close(stderrFd);
+    if (pid_ < 0) {
+        unlink(stderrPath_.c_str());
+        throw std::runtime_error("fork failed");
+    }
+    liveChildren().push_back(this);
 }
 
 ChildProcess::~ChildProcess() {
-    if (running()) {
-        kill(pid_, SIGKILL);
-        waitForExit(std::chrono::seconds(5));
-    }
+    end();
+    auto& children = liveChildren();
+    children.erase(std::remove(children.begin(), children.end(), this), children.end());
+}
+
+void ChildProcess::end() {
+    terminate(kGrace);
     unlink(stderrPath_.c_str());
 }
 
-bool ChildProcess::running() { return !waitForExit(std::chrono::milliseconds(0)).has_value(); }
+bool ChildProcess::running() { return !waitForExit(0ms).has_value(); }
 
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -57,9 +91,17 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) 
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(10ms);
     }
     return status_;
+}
+
+void ChildProcess::terminate(std::chrono::milliseconds grace) {
+    if (!running()) return;
+    kill(pid_, SIGTERM);
+    if (waitForExit(grace)) return;
+    kill(pid_, SIGKILL);
+    waitForExit(kGrace);
 }
 
 std::string ChildProcess::standardError() const {
@@ -67,4 +109,9 @@ std::string ChildProcess::standardError() const {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void endAllChildren() {
+    const std::vector<ChildProcess*> children = liveChildren();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) (*child)->end();
 }

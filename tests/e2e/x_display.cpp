@@ -1,72 +1,135 @@
 #include "x_display.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <sys/stat.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
 namespace {
 
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
+using namespace std::chrono_literals;
 
-bool socketExists(int number) {
-    struct stat info {};
-    return stat(("/tmp/.X11-unix/X" + std::to_string(number)).c_str(), &info) == 0;
+constexpr const char* kXvfb = "/usr/bin/Xvfb";
+constexpr const char* kDisplayVariable = "VELMORA_E2E_DISPLAY";
+constexpr auto kServerStart = 30s;
+
+// Windows come and go while the test looks at them; every request that can
+// fail that way is a round trip whose result the caller checks, so the
+// error needs no handling here (Xlib's default would exit the test).
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+// Xlib exits the process after this returns; end the program and the server
+// first so that neither outlives the test.
+int connectionBroken(Display* display) {
+    std::fprintf(stderr, "e2e: the connection to X server %s broke; ending the test's programs\n",
+                 DisplayString(display));
+    endAllChildren();
+    std::fflush(nullptr);
+    _exit(1);
+}
+
+// The display number Xvfb writes to the pipe once it accepts connections,
+// or nothing if it ends or stays silent first.
+std::optional<int> readDisplayNumber(int fd, std::chrono::milliseconds timeout) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+        char chunk[16];
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got <= 0) return std::nullopt;
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (text.find('\n') != std::string::npos) return std::atoi(text.c_str());
+    }
 }
 
 }  // namespace
 
 XDisplay::XDisplay() {
-    // A display number nobody else uses: start past the usual ones and skip
-    // any with a socket or a lock.
-    for (int number = 90 + static_cast<int>(getpid() % 400); number < 1000; ++number) {
-        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        if (socketExists(number) || access(lock.c_str(), F_OK) == 0) continue;
-        name_ = ":" + std::to_string(number);
-        // -noreset: the server must not reset when its last client leaves.
-        server_ = std::make_unique<ChildProcess>(
-            kXvfb, std::vector<std::string>{name_, "-screen", "0", "1024x768x24", "-noreset", "-nolisten", "tcp"},
-            "", std::vector<std::string>{});
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline && server_->running()) {
-            display_ = XOpenDisplay(name_.c_str());
-            if (display_ != nullptr) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        server_.reset();
+    XSetErrorHandler(ignoreError);
+    XSetIOErrorHandler(connectionBroken);
+    // A write to a server that is gone then fails, and reaches the handler,
+    // instead of killing the test outright.
+    signal(SIGPIPE, SIG_IGN);
+    const char* given = std::getenv(kDisplayVariable);
+    if (given != nullptr && *given != '\0') {
+        name_ = given;
+    } else {
+        startServer();
     }
-    throw std::runtime_error("could not start Xvfb");
+    display_ = XOpenDisplay(name_.c_str());
+    if (display_ == nullptr) throw std::runtime_error("cannot connect to X server " + name_);
+}
+
+void XDisplay::startServer() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    // -noreset: the server must not reset when its last client leaves.
+    server_ = std::make_unique<ChildProcess>(
+        kXvfb,
+        std::vector<std::string>{"-displayfd", std::to_string(ends[1]), "-screen", "0", "1024x768x24",
+                                 "-noreset", "-nolisten", "tcp"},
+        "", std::vector<std::string>{}, ends[1]);
+    close(ends[1]);
+    const std::optional<int> number = readDisplayNumber(ends[0], kServerStart);
+    close(ends[0]);
+    if (!number) throw std::runtime_error("Xvfb did not start: " + server_->standardError());
+    name_ = ":" + std::to_string(*number);
 }
 
 XDisplay::~XDisplay() {
     if (display_ != nullptr) XCloseDisplay(display_);
+    // server_ goes last: SIGTERM lets Xvfb remove its socket.
 }
 
-std::optional<Window> XDisplay::search(Window under, const std::string& prefix) {
-    char* title = nullptr;
-    if (XFetchName(display_, under, &title) && title != nullptr) {
-        const bool match = std::string(title).rfind(prefix, 0) == 0;
-        XFree(title);
-        if (match) return under;
+std::optional<pid_t> XDisplay::windowPid(Window window) {
+    const Atom property = XInternAtom(display_, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<pid_t> pid;
+    if (XGetWindowProperty(display_, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                           &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && items == 1) {
+        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
     }
+    if (data != nullptr) XFree(data);
+    return pid;
+}
+
+std::optional<Window> XDisplay::search(Window under, pid_t pid, const std::string& prefix) {
+    if (caption(under).rfind(prefix, 0) == 0 && windowPid(under) == pid) return under;
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display_, under, &root, &parent, &children, &count)) return std::nullopt;
     std::optional<Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) found = search(children[i], prefix);
+    for (unsigned i = 0; i < count && !found; ++i) found = search(children[i], pid, prefix);
     if (children != nullptr) XFree(children);
     return found;
 }
 
-std::optional<Window> XDisplay::findWindow(const std::string& prefix, std::chrono::milliseconds timeout) {
+std::optional<Window> XDisplay::findWindow(pid_t pid, const std::string& prefix,
+                                           std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     do {
-        if (auto window = search(DefaultRootWindow(display_), prefix)) return window;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (auto window = search(DefaultRootWindow(display_), pid, prefix)) return window;
+        std::this_thread::sleep_for(50ms);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
 }
@@ -81,26 +144,49 @@ std::string XDisplay::caption(Window window) {
     return text;
 }
 
-void XDisplay::pressKey(unsigned long keysym) {
-    // By keycode: a keypad keysym sent any other way may toggle NumLock.
+void XDisplay::focus(Window window) {
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
+KeyCode XDisplay::keycode(unsigned long keysym) {
     const KeyCode code = XKeysymToKeycode(display_, keysym);
+    if (code == 0) throw std::runtime_error("no key gives keysym " + std::to_string(keysym));
+    return code;
+}
+
+void XDisplay::pressKey(unsigned long keysym, bool withShift) {
+    // By keycode: a keypad keysym sent any other way may toggle NumLock.
+    const KeyCode code = keycode(keysym);
+    const KeyCode shift = keycode(XK_Shift_L);
+    if (withShift) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
-    XFlush(display_);
+    if (withShift) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+    XSync(display_, False);
 }
 
 Picture XDisplay::capture(Window window) {
     XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, window, &attributes);
+    if (!XGetWindowAttributes(display_, window, &attributes)) throw std::runtime_error("the window is gone");
     XImage* image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (image == nullptr) throw std::runtime_error("XGetImage failed");
     Picture picture;
     picture.width = attributes.width;
     picture.height = attributes.height;
-    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    // The usual layout of a 24-bit server: each row already holds 0x..RRGGBB words.
+    const bool rgbWords = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                          image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                          (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
     for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+        std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        if (rgbWords) {
+            std::memcpy(row, image->data + static_cast<std::size_t>(y) * image->bytes_per_line,
+                        static_cast<std::size_t>(picture.width) * 4);
+            for (int x = 0; x < picture.width; ++x) row[x] &= 0xFFFFFFu;
+        } else {
+            for (int x = 0; x < picture.width; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
         }
     }
     XDestroyImage(image);

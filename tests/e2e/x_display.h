@@ -1,6 +1,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -19,9 +20,15 @@ struct Picture {
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-// A private Xvfb server for one test, and what a person does on it: find a
-// window by its caption, type keys, look at the window, press its close
-// button.
+// The X server of one test, and what a person does on it: find a window by
+// its caption, type keys, look at the window, press its close button.
+//
+// The server is a private Xvfb that picks its own free display number
+// (-displayfd) and is ended with the fixture; with VELMORA_E2E_DISPLAY set
+// (say ":5"), the test uses that server instead, for watching a test on a
+// server of one's own. Either way the test talks only to that server.
+// Should the connection break, the test's children are ended before the
+// test process exits.
 class XDisplay {
 public:
     XDisplay();
@@ -30,17 +37,26 @@ public:
     XDisplay& operator=(const XDisplay&) = delete;
 
     const std::string& name() const { return name_; }
+    // The Xvfb this fixture started, or -1 for a server named from outside.
+    pid_t serverPid() const { return server_ ? server_->pid() : -1; }
 
-    // The top-level window whose caption starts with prefix.
-    std::optional<Window> findWindow(const std::string& prefix, std::chrono::milliseconds timeout);
+    // The top-level window of process pid whose caption starts with prefix.
+    std::optional<Window> findWindow(pid_t pid, const std::string& prefix,
+                                     std::chrono::milliseconds timeout);
     std::string caption(Window window);
-    void pressKey(unsigned long keysym);
+    // Gives the window the keyboard, so that no key is lost to the root.
+    void focus(Window window);
+    // By keycode, with Shift held around it when asked.
+    void pressKey(unsigned long keysym, bool withShift = false);
     Picture capture(Window window);
     void requestClose(Window window);
     void pointer(int* x, int* y);
 
 private:
-    std::optional<Window> search(Window under, const std::string& prefix);
+    void startServer();
+    std::optional<Window> search(Window under, pid_t pid, const std::string& prefix);
+    std::optional<pid_t> windowPid(Window window);
+    KeyCode keycode(unsigned long keysym);
 
     std::string name_;
     std::unique_ptr<ChildProcess> server_;

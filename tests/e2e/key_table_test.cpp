@@ -1,0 +1,229 @@
+// Every key of the key table on the running program, and what it changes on
+// screen. The body swings all the time, so the checks look at what holds
+// still: the two pinned corners, whose place on screen follows from the view
+// alone, the selected spring's nearness to a pinned corner, and the deepest
+// point of the body's first drop, which is the same in every fresh run.
+
+#include "program_fixture.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+#include "picture_measures.h"
+#include "view_model.h"
+
+namespace {
+
+constexpr Point3 kCorner0{0, 30, 0};     // particle 0, pinned
+constexpr Point3 kCorner60{15, 30, 15};  // particle 60, pinned
+// A pinned corner's dot sits within this of where the view puts it; a push
+// or a view step moves it 6 pixels or more.
+constexpr double kDotTolerance = 1.5;
+// The selected spring 0 shows within this of particle 0's dot.
+constexpr double kSpring0Reach = 25;
+
+// Keys that are in no row of the key table, among them the main keys of the
+// keypad's mapped labels and the keypad keys of the main row's.
+constexpr unsigned long kUnmappedKeys[] = {XK_KP_1, XK_KP_3, XK_KP_5, XK_0, XK_8, XK_F1, XK_w, XK_Tab};
+
+// What the picture should show of the pinned corners after each key.
+struct Expected {
+    ViewModel view;
+    Point3 corner0 = kCorner0;  // pushes move it and it stays there
+    int selected = 0;           // the white particle
+};
+
+struct KeyRow {
+    const char* what;
+    unsigned long keysym;
+    bool withShift;
+    void (*apply)(Expected&);
+};
+
+void unchanged(Expected&) {}
+
+const KeyRow kSelectionPushAndViewRows[] = {
+    {"Space selects the other pinned corner", XK_space, false, [](Expected& e) { e.selected = 60; }},
+    {"Space selects particle 0 again", XK_space, false, [](Expected& e) { e.selected = 0; }},
+    {"1 selects particle 1", XK_1, false, [](Expected& e) { e.selected = 1; }},
+    {"2 selects particle 0", XK_2, false, [](Expected& e) { e.selected = 0; }},
+    {"2 wraps to particle 63", XK_2, false, [](Expected& e) { e.selected = 63; }},
+    {"1 wraps to particle 0", XK_1, false, [](Expected& e) { e.selected = 0; }},
+    {"Up pushes by y + 2", XK_Up, false, [](Expected& e) { e.corner0.y += 2; }},
+    {"Down pushes by y - 2", XK_Down, false, [](Expected& e) { e.corner0.y -= 2; }},
+    {"Right pushes by z + 2", XK_Right, false, [](Expected& e) { e.corner0.z += 2; }},
+    {"Left pushes by z - 2", XK_Left, false, [](Expected& e) { e.corner0.z -= 2; }},
+    {"Page Up pushes by x - 2", XK_Prior, false, [](Expected& e) { e.corner0.x -= 2; }},
+    {"Page Down pushes by x + 2", XK_Next, false, [](Expected& e) { e.corner0.x += 2; }},
+    // Particle 0 sits on the axis the view turns about; the far corner does not.
+    {"Space selects the other pinned corner", XK_space, false, [](Expected& e) { e.selected = 60; }},
+    {"d turns the view by + 0.1", XK_d, false, [](Expected& e) { e.view.azimuth += 0.1; }},
+    {"s turns the view by - 0.1", XK_s, false, [](Expected& e) { e.view.azimuth -= 0.1; }},
+    {"keypad . turns by + 0.1", XK_KP_Decimal, false, [](Expected& e) { e.view.azimuth += 0.1; }},
+    {"keypad 0 turns by - 0.1", XK_KP_0, false, [](Expected& e) { e.view.azimuth -= 0.1; }},
+    {"a moves the eye 20 closer", XK_a, false, [](Expected& e) { e.view.distance -= 20; }},
+    {"q moves the eye 20 away", XK_q, false, [](Expected& e) { e.view.distance += 20; }},
+    {"keypad + moves the eye 20 closer", XK_KP_Add, false, [](Expected& e) { e.view.distance -= 20; }},
+    {"keypad - moves the eye 20 away", XK_KP_Subtract, false, [](Expected& e) { e.view.distance += 20; }},
+    {"Shift+a acts as a", XK_a, true, [](Expected& e) { e.view.distance -= 20; }},
+    {"Shift+q acts as q", XK_q, true, [](Expected& e) { e.view.distance += 20; }},
+    {"keypad 2 moves the target by x + 10", XK_KP_2, false, [](Expected& e) { e.view.target.x += 10; }},
+    {"keypad 8 moves the target by x - 10", XK_KP_8, false, [](Expected& e) { e.view.target.x -= 10; }},
+    {"keypad 4 moves the target by z - 10", XK_KP_4, false, [](Expected& e) { e.view.target.z -= 10; }},
+    {"keypad 6 moves the target by z + 10", XK_KP_6, false, [](Expected& e) { e.view.target.z += 10; }},
+};
+
+class KeyTableTest : public ProgramTest {
+protected:
+    // The white dot where expected shows it: on a pinned corner, to the
+    // pixel, or for a free particle away from both corners.
+    void expectWhiteDot(const Expected& expected) {
+        const Centroid dot = centroid(capture(), kWhite);
+        ASSERT_GT(dot.pixels, 20) << "no white dot";
+        const ScreenPoint corner0 = expected.view.project(expected.corner0);
+        const ScreenPoint corner60 = expected.view.project(kCorner60);
+        if (expected.selected == 0 || expected.selected == 60) {
+            const ScreenPoint at = expected.selected == 0 ? corner0 : corner60;
+            EXPECT_NEAR(dot.x, at.x, kDotTolerance);
+            EXPECT_NEAR(dot.y, at.y, kDotTolerance);
+        } else {
+            EXPECT_GT(std::hypot(dot.x - corner0.x, dot.y - corner0.y), 15.0);
+            EXPECT_GT(std::hypot(dot.x - corner60.x, dot.y - corner60.y), 15.0);
+        }
+    }
+
+    void pressRow(const KeyRow& row, Expected& expected) {
+        SCOPED_TRACE(row.what);
+        press(row.keysym, row.withShift);
+        row.apply(expected);
+        expectWhiteDot(expected);
+    }
+
+    void pressUnmappedKeys(Expected& expected) {
+        for (const unsigned long key : kUnmappedKeys) {
+            pressRow({"an unmapped key changes nothing", key, false, unchanged}, expected);
+        }
+    }
+
+    // How far from particle 0's dot the nearest cyan pixel is: the selected
+    // spring's end at particle 0 or, for another spring, its nearest point.
+    double cyanDistanceFromCorner0(const Expected& expected) {
+        const Picture picture = capture();
+        const ScreenPoint corner = expected.view.project(expected.corner0);
+        double nearest = std::numeric_limits<double>::infinity();
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                if (picture.at(x, y) == kCyan) nearest = std::min(nearest, std::hypot(x - corner.x, y - corner.y));
+            }
+        }
+        return nearest;
+    }
+
+    // The lowest the middle of the yellow particles gets in the first frames
+    // of a fresh run, the keys pressed at once.
+    double deepestFirstDrop(const std::vector<unsigned long>& keys, bool withShift) {
+        start();
+        waitForWindow();
+        for (const unsigned long key : keys) x_.pressKey(key, withShift);
+        double deepest = 0;
+        for (int frame = 0; frame < kFirstDropFrames; ++frame) {
+            waitFrames(1);
+            deepest = std::max(deepest, centroid(capture(), kYellow).y);
+        }
+        x_.pressKey(XK_Escape);
+        expectExit(0);
+        return deepest;
+    }
+
+    // The body starts at rest, unstretched, and falls to its deepest within
+    // about 75 frames (the softer the springs, the later).
+    static constexpr int kFirstDropFrames = 100;
+};
+
+TEST_F(KeyTableTest, SelectionPushAndViewKeysMoveThePinnedCornersDot) {
+    start();
+    waitForWindow();
+    Expected expected;
+    expectWhiteDot(expected);
+    for (const KeyRow& row : kSelectionPushAndViewRows) pressRow(row, expected);
+    pressUnmappedKeys(expected);
+    x_.pressKey(XK_Escape);
+    expectExit(0);
+}
+
+TEST_F(KeyTableTest, FourAndFiveMoveTheCyanLineAndThreeLetsACornerFall) {
+    start();
+    waitForWindow();
+    // At azimuth 0 the springs in front cover spring 0 and most of spring 1;
+    // turned by -0.3 both show.
+    Expected expected;
+    for (int i = 0; i < 3; ++i) {
+        pressRow({"s turns the view", XK_s, false, [](Expected& e) { e.view.azimuth -= 0.1; }}, expected);
+    }
+
+    // Spring 0 hangs from particle 0 (the dot and the springs in front hide
+    // its first few pixels); spring 1 begins at particle 1, which sags well
+    // below; the last spring, 359, lies at the far bottom corner.
+    struct SpringRow {
+        const char* what;
+        unsigned long keysym;
+        double nearest, farthest;  // the cyan pixel nearest particle 0's dot
+    };
+    const SpringRow springRows[] = {
+        {"spring 0 at the start", 0, 0, kSpring0Reach},
+        {"4 selects spring 1", XK_4, 40, 250},
+        {"5 selects spring 0", XK_5, 0, kSpring0Reach},
+        {"5 wraps to spring 359", XK_5, 150, 1000},
+        {"4 wraps to spring 0", XK_4, 0, kSpring0Reach},
+    };
+    for (const SpringRow& row : springRows) {
+        SCOPED_TRACE(row.what);
+        if (row.keysym != 0) press(row.keysym);
+        ASSERT_GT(count(capture(), kCyan), 5);
+        const double nearest = cyanDistanceFromCorner0(expected);
+        EXPECT_GE(nearest, row.nearest);
+        EXPECT_LE(nearest, row.farthest);
+    }
+    pressUnmappedKeys(expected);
+    EXPECT_LE(cyanDistanceFromCorner0(expected), kSpring0Reach) << "unmapped keys changed the spring";
+
+    // Unpinned, particle 0 drops under the weight of the body; pinned again,
+    // it holds wherever it is.
+    press(XK_3);
+    const ScreenPoint pinnedAt = expected.view.project(expected.corner0);
+    double fallen = 0;
+    for (int frame = 0; frame < 60 && fallen < 30; ++frame) {
+        waitFrames(1);
+        fallen = centroid(capture(), kWhite).y - pinnedAt.y;
+    }
+    EXPECT_GE(fallen, 30) << "particle 0 did not fall after 3";
+    press(XK_3);
+    const Centroid held = centroid(capture(), kWhite);
+    waitFrames(30);
+    const Centroid later = centroid(capture(), kWhite);
+    EXPECT_NEAR(later.x, held.x, kDotTolerance) << "particle 0 moved on after 3 again";
+    EXPECT_NEAR(later.y, held.y, kDotTolerance) << "particle 0 moved on after 3 again";
+    x_.pressKey(XK_Escape);
+    expectExit(0);
+}
+
+TEST_F(KeyTableTest, MinusAndEqualsChangeTheSag) {
+    // Softer springs let the body drop deeper; Shift changes no key; keys
+    // that are not in the table change nothing.
+    const double reference = deepestFirstDrop({}, false);
+    const double softer = deepestFirstDrop({XK_minus}, false);
+    const double stiffer = deepestFirstDrop({XK_equal}, false);
+    const double shiftedStiffer = deepestFirstDrop({XK_equal}, true);
+    const double unmapped = deepestFirstDrop({std::begin(kUnmappedKeys), std::end(kUnmappedKeys)}, false);
+    EXPECT_GT(softer, reference + 10);
+    EXPECT_LT(stiffer, reference - 10);
+    EXPECT_NEAR(shiftedStiffer, stiffer, 3);
+    EXPECT_NEAR(unmapped, reference, 3);
+}
+
+}  // namespace
