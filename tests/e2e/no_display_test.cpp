@@ -30,7 +30,9 @@ std::string absentDisplay() {
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
         const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
         if (access(socket.c_str(), F_OK) != 0 && access(lock.c_str(), F_OK) != 0) {
-            return ":" + std::to_string(n);
+            std::string name = std::to_string(n);
+            name.insert(name.begin(), ':');
+            return name;
         }
     }
     return ":59999";

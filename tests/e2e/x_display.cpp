@@ -88,7 +88,8 @@ void XDisplay::startServer() {
     const std::optional<int> number = readDisplayNumber(ends[0], kServerStart);
     close(ends[0]);
     if (!number) throw std::runtime_error("Xvfb did not start: " + server_->standardError());
-    name_ = ":" + std::to_string(*number);
+    name_ = std::to_string(*number);
+    name_.insert(name_.begin(), ':');
 }
 
 XDisplay::~XDisplay() {
