@@ -8,8 +8,10 @@
 // linearly in screen space, varyings perspective-correctly.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/d3d/d3d9.h"
 #include "platform/d3d/stage.h"
@@ -103,8 +105,11 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
                 Row&& row) {
     const std::int64_t minX = *std::min_element(X, X + count), maxX = *std::max_element(X, X + count);
     const std::int64_t minY = *std::min_element(Y, Y + count), maxY = *std::max_element(Y, Y + count);
-    const std::int64_t firstColumn = std::max<std::int64_t>(0, -floorDiv(kHalf - minX, kSub));
-    const std::int64_t lastColumn = std::min<std::int64_t>(width - 1, floorDiv(maxX - kHalf, kSub));
+    const std::int64_t leftmostColumn = -floorDiv(kHalf - minX, kSub), rightmostColumn = floorDiv(maxX - kHalf, kSub);
+    const std::int64_t firstColumn = std::max<std::int64_t>(0, leftmostColumn);
+    const std::int64_t lastColumn = std::min<std::int64_t>(width - 1, rightmostColumn);
+    // A row's span between two edges lies between the corners' columns.
+    const bool insideColumns = firstColumn == leftmostColumn && lastColumn == rightmostColumn;
     const std::int64_t firstRow = std::max<std::int64_t>(0, -floorDiv(kHalf - minY, kSub));
     const std::int64_t lastRow = std::min<std::int64_t>(height - 1, floorDiv(maxY - kHalf, kSub));
     if (firstColumn > lastColumn || firstRow > lastRow) return;
@@ -163,12 +168,24 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
         if (right == nullptr || left == nullptr) break;  // past the polygon's bottom
         EdgeStepper hiStep(right->kAt(py - firstRow), right->dx * kSub, right->divisor());
         EdgeStepper loStep(left->kAt(py - firstRow), left->dx * kSub, left->divisor());
-        for (; py <= bandEnd; ++py) {
-            const std::int64_t hi = std::min(lastColumn, hiStep.quotient());
-            const std::int64_t lo = std::max(firstColumn, -loStep.quotient());
-            hiStep.next();
-            loStep.next();
-            if (lo <= hi) row(py, lo, hi);
+        // Rows are most of a thin line's cost: the clamps only where the
+        // polygon reaches past a side of the target.
+        const auto stepBand = [&](auto clampColumns) {
+            for (; py <= bandEnd; ++py) {
+                std::int64_t hi = hiStep.quotient(), lo = -loStep.quotient();
+                if constexpr (decltype(clampColumns)::value) {
+                    hi = std::min(lastColumn, hi);
+                    lo = std::max(firstColumn, lo);
+                }
+                hiStep.next();
+                loStep.next();
+                if (lo <= hi) row(py, lo, hi);
+            }
+        };
+        if (insideColumns) {
+            stepBand(std::false_type{});
+        } else {
+            stepBand(std::true_type{});
         }
     }
 }
@@ -266,9 +283,16 @@ bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const Scree
         std::uint32_t* const pixels = fill->pixels;
         const std::ptrdiff_t pitch = fill->pitch;
         const std::uint32_t color = fill->color;
-        const auto fillRow = [pixels, pitch, color](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+        const auto fillRow = [pixels, pitch, color, width, height](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+            // The walk's promise; checked in the sanitized and fuzzing builds.
+            assert(py >= 0 && py < height && lo >= 0 && lo <= hi && hi < width);
+            (void)width, (void)height;
+            // Most rows of a thin line are one or two pixels: both ends
+            // first, a loop only for what lies between.
             std::uint32_t* row = pixels + py * pitch;
-            for (std::int64_t x = lo; x <= hi; ++x) row[x] = color;
+            row[lo] = color;
+            row[hi] = color;
+            for (std::int64_t x = lo + 1; x < hi; ++x) row[x] = color;
         };
         walkConvex(X, Y, 4, width, height, sink, fillRow);
         return true;
