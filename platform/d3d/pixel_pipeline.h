@@ -43,7 +43,8 @@ public:
     // (no fill left pending).
     PixelPipeline(const FragmentState& state, const PixelShading& shading, ColorPlane& color, DepthPlane* depth)
         : state_(state), shading_(shading), color_(color), depth_(depth), writer_(chooseRowWriter(state)),
-          writesOnly_(writesOnly(state)) {}
+          writesOnly_(writesOnly(state)),
+          stageBlend_(shading.stage != nullptr && !state.depthTest ? sourceAlphaBlend(state) : std::nullopt) {}
 
     // A triangle whose every pixel gets this colour, without reading
     // varyings (pre-transformed corners of one colour and one 1/w).
@@ -95,6 +96,8 @@ private:
     DepthPlane* depth_;
     RowWriter writer_;
     bool writesOnly_;
+    // Set while the stage shades and blends rows in one pass.
+    std::optional<SourceAlphaBlend> stageBlend_;
     std::optional<std::uint32_t> flat_;
     bool fillsOnly_ = false;  // one colour, stored as it is
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/d3d/source_alpha_blend.h"
 #include "platform/win_types.h"
 
 namespace d3d {
@@ -88,6 +89,13 @@ public:
     // loop of their own; this one shades pixel by pixel.
     virtual void shadeRow(const VaryingRow& row, int first, int count, const StageContext& context,
                           std::uint32_t* out) const;
+    // The same pixels shaded and blended into target in one pass, for a
+    // stage drawn often with that blend; false, touching nothing, from a
+    // stage without such a loop.
+    virtual bool shadeAndBlendRow(const VaryingRow&, int /*first*/, int /*count*/, const StageContext&,
+                                  const SourceAlphaBlend&, std::uint32_t* /*target*/) const {
+        return false;
+    }
 };
 
 }  // namespace d3d
