@@ -120,7 +120,7 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
     PolygonEdge edges[kMaxCorners];
     const std::int64_t firstCentreY = firstRow * kSub + kHalf;
     for (int i = 0; i < count; ++i) {
-        const int j = (i + 1) % count;
+        const int j = i + 1 == count ? 0 : i + 1;
         PolygonEdge& e = edges[i];
         e.dx = X[j] - X[i];
         e.dy = Y[j] - Y[i];
@@ -131,6 +131,8 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
         e.bottom = std::max(Y[i], Y[j]);
     }
 
+    EdgeStepper steppers[kMaxCorners];
+    std::int64_t stepperRow[kMaxCorners] = {-1, -1, -1, -1};  // the row each stepper is at; none yet
     std::int64_t py = firstRow;
     while (py <= lastRow) {
         const std::int64_t cy = py * kSub + kHalf;
@@ -159,15 +161,20 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
             if (Y[i] > cy) next = std::min(next, Y[i]);
         }
         const std::int64_t bandEnd = std::min(lastRow, floorDiv(next - 1 - kHalf, kSub));
-        const PolygonEdge* right = nullptr;
-        const PolygonEdge* left = nullptr;
+        int right = -1, left = -1;
         for (int i = 0; i < count; ++i) {
             const PolygonEdge& e = edges[i];
-            if (e.top < cy && e.bottom > cy) (e.dy > 0 ? right : left) = &e;
+            if (e.top < cy && e.bottom > cy) (e.dy > 0 ? right : left) = i;
         }
-        if (right == nullptr || left == nullptr) break;  // past the polygon's bottom
-        EdgeStepper hiStep(right->kAt(py - firstRow), right->dx * kSub, right->divisor());
-        EdgeStepper loStep(left->kAt(py - firstRow), left->dx * kSub, left->divisor());
+        if (right < 0 || left < 0) break;  // past the polygon's bottom
+        // An edge that bounded the band just above goes on where it stopped,
+        // without dividing again.
+        const auto stepperAt = [&](int i) {
+            if (stepperRow[i] == py) return steppers[i];
+            const PolygonEdge& e = edges[i];
+            return EdgeStepper(e.kAt(py - firstRow), e.dx * kSub, e.divisor());
+        };
+        EdgeStepper hiStep = stepperAt(right), loStep = stepperAt(left);  // copies, kept in registers
         // Rows are most of a thin line's cost: the clamps only where the
         // polygon reaches past a side of the target.
         const auto stepBand = [&](auto clampColumns) {
@@ -187,6 +194,9 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
         } else {
             stepBand(std::true_type{});
         }
+        steppers[right] = hiStep;
+        steppers[left] = loStep;
+        stepperRow[right] = stepperRow[left] = py;
     }
 }
 
