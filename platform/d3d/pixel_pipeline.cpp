@@ -9,10 +9,6 @@ void PixelPipeline::shadeSpan(int y, int lo, int hi, const float* base, const fl
     const int count = hi - lo + 1;
     std::uint32_t* target = color_.row(static_cast<UINT>(y)) + lo;
     const VaryingRow row{base + 1, step + 1, shading_.varyingFloats};
-    if (stageBlend_) {
-        if (shading_.stage->shadeAndBlendRow(row, 0, count, shading_.context, *stageBlend_, target)) return;
-        stageBlend_.reset();  // the stage has no such loop
-    }
     std::uint32_t colours[kRun];
     for (int first = 0; first < count; first += kRun) {
         const int n = std::min(kRun, count - first);

@@ -7,6 +7,7 @@
 // the float4 constant registers the effect copies them into.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "platform/d3d/source_alpha_blend.h"
@@ -76,6 +77,16 @@ struct VaryingRow {
     }
 };
 
+// Pixels first .. first + count - 1 of a row shaded as the stage's
+// shadeRow shades them, each blended into target; the values are what the
+// stage worked out from the draw's constants once.
+struct BlendedRowLoop {
+    void (*run)(const BlendedRowLoop& loop, const VaryingRow& row, int first, int count, std::uint32_t* target);
+    SourceAlphaBlend blend;
+    float value;
+    std::uint32_t word;
+};
+
 class PixelStage {
 public:
     virtual ~PixelStage() = default;
@@ -89,12 +100,11 @@ public:
     // loop of their own; this one shades pixel by pixel.
     virtual void shadeRow(const VaryingRow& row, int first, int count, const StageContext& context,
                           std::uint32_t* out) const;
-    // The same pixels shaded and blended into target in one pass, for a
-    // stage drawn often with that blend; false, touching nothing, from a
-    // stage without such a loop.
-    virtual bool shadeAndBlendRow(const VaryingRow&, int /*first*/, int /*count*/, const StageContext&,
-                                  const SourceAlphaBlend&, std::uint32_t* /*target*/) const {
-        return false;
+    // For a stage drawn often with the source-alpha blend: a loop bound to
+    // one draw's constants and blend that shades a row and blends it into
+    // the target in one pass; none from a stage without one.
+    virtual std::optional<BlendedRowLoop> blendedRowLoop(const StageContext&, const SourceAlphaBlend&) const {
+        return std::nullopt;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/d3d/effect/stage_registry.h"
 #include "platform/d3d/packed_color.h"
@@ -201,7 +202,9 @@ TEST_F(DiscTest, RowShadedAndBlendedInOnePassMatchesShadingThenBlending) {
                         if (alphaTest && (shaded[i] >> 24) < kReference) continue;
                         expected[i] = blendBySourceAlpha(shaded[i], target[i], targetHasAlpha);
                     }
-                    ASSERT_TRUE(stage->shadeAndBlendRow(row, 2, count, context, blend, target));
+                    const std::optional<d3d::BlendedRowLoop> loop = stage->blendedRowLoop(context, blend);
+                    ASSERT_TRUE(loop.has_value());
+                    loop->run(*loop, row, 2, count, target);
                     for (int i = 0; i < 20; ++i) {
                         EXPECT_EQ(target[i], expected[i]) << r.what << ": pixel " << i << " of " << count
                                                           << ", alpha test " << alphaTest << ", target alpha "

@@ -180,27 +180,38 @@ public:
         using Loop = void (*)(const DiscRow&, int, std::uint32_t*);
         static constexpr Loop kLoops[2][2] = {{discRowSse2<false>, discRowSse2<true>},
                                               {discRowAvx2<false>, discRowAvx2<true>}};
-        kLoops[useAvx2()][row.step[0] == 0.0f](disc(row, first, context, {}), count, out);
+        const DiscColour colour = discColour(context);
+        kLoops[useAvx2()][row.step[0] == 0.0f]({row.base, row.step, first, colour.opacity, colour.rgb, {}}, count, out);
     }
 
-    bool shadeAndBlendRow(const VaryingRow& row, int first, int count, const StageContext& context,
-                          const SourceAlphaBlend& blend, std::uint32_t* target) const override {
-        using Loop = void (*)(const DiscRow&, int, std::uint32_t*);
-        // By SIMD, constant 1/w and alpha test.
-        static constexpr Loop kLoops[2][2][2] = {
-            {{discRowSse2<false, true, false>, discRowSse2<false, true, true>},
-             {discRowSse2<true, true, false>, discRowSse2<true, true, true>}},
-            {{discRowAvx2<false, true, false>, discRowAvx2<false, true, true>},
-             {discRowAvx2<true, true, false>, discRowAvx2<true, true, true>}}};
-        kLoops[useAvx2()][row.step[0] == 0.0f][blend.alphaTest](disc(row, first, context, blend), count, target);
-        return true;
+    std::optional<BlendedRowLoop> blendedRowLoop(const StageContext& context,
+                                                 const SourceAlphaBlend& blend) const override {
+        const DiscColour colour = discColour(context);
+        const auto run = useAvx2() ? (blend.alphaTest ? blendedRow<true, true> : blendedRow<true, false>)
+                                   : (blend.alphaTest ? blendedRow<false, true> : blendedRow<false, false>);
+        return BlendedRowLoop{run, blend, colour.opacity, colour.rgb};
     }
 
 private:
-    static DiscRow disc(const VaryingRow& row, int first, const StageContext& context, const SourceAlphaBlend& blend) {
+    struct DiscColour {
+        float opacity;
+        std::uint32_t rgb;
+    };
+    static DiscColour discColour(const StageContext& context) {
         const Float4 colour = saturated(context.constants[kDiffuse]);
-        const std::uint32_t rgb = toByte(colour.x) << 16 | toByte(colour.y) << 8 | toByte(colour.z);
-        return {row.base, row.step, first, colour.w, rgb, blend};
+        return {colour.w, toByte(colour.x) << 16 | toByte(colour.y) << 8 | toByte(colour.z)};
+    }
+
+    template <bool kAvx2, bool kAlphaTest>
+    static void blendedRow(const BlendedRowLoop& loop, const VaryingRow& row, int first, int count,
+                           std::uint32_t* target) {
+        const DiscRow disc{row.base, row.step, first, loop.value, loop.word, loop.blend};
+        const bool constantW = row.step[0] == 0.0f;
+        if constexpr (kAvx2) {
+            (constantW ? discRowAvx2<true, true, kAlphaTest> : discRowAvx2<false, true, kAlphaTest>)(disc, count, target);
+        } else {
+            (constantW ? discRowSse2<true, true, kAlphaTest> : discRowSse2<false, true, kAlphaTest>)(disc, count, target);
+        }
     }
 };
 
