@@ -91,6 +91,26 @@ struct PolygonEdge {
     std::int64_t divisor() const { return kSub * (dy > 0 ? dy : -dy); }
 };
 
+// Rows first .. last between two stepped edges. Rows are most of a thin
+// line's cost, so this loop is kept apart from the walk (its registers are
+// its own, and row is a copy that no pixel store can be taken to change),
+// and columns are clamped only where the polygon reaches past a side of the
+// target.
+template <bool kClampColumns, class Row>
+[[gnu::noinline]] void stepRows(EdgeStepper& hiStep, EdgeStepper& loStep, std::int64_t first, std::int64_t last,
+                                std::int64_t firstColumn, std::int64_t lastColumn, Row row) {
+    for (std::int64_t py = first; py <= last; ++py) {
+        std::int64_t hi = hiStep.quotient(), lo = -loStep.quotient();
+        if constexpr (kClampColumns) {
+            hi = std::min(lastColumn, hi);
+            lo = std::max(firstColumn, lo);
+        }
+        hiStep.next();
+        loStep.next();
+        if (lo <= hi) row(py, lo, hi);
+    }
+}
+
 // Calls row(py, lo, hi) for each row of pixel centres inside the strictly
 // convex polygon X, Y (count corners, snapped, clockwise on screen: positive
 // area) and inside width x height, by the top-left rule; before them the
@@ -175,25 +195,12 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
             return EdgeStepper(e.kAt(py - firstRow), e.dx * kSub, e.divisor());
         };
         EdgeStepper hiStep = stepperAt(right), loStep = stepperAt(left);  // copies, kept in registers
-        // Rows are most of a thin line's cost: the clamps only where the
-        // polygon reaches past a side of the target.
-        const auto stepBand = [&](auto clampColumns) {
-            for (; py <= bandEnd; ++py) {
-                std::int64_t hi = hiStep.quotient(), lo = -loStep.quotient();
-                if constexpr (decltype(clampColumns)::value) {
-                    hi = std::min(lastColumn, hi);
-                    lo = std::max(firstColumn, lo);
-                }
-                hiStep.next();
-                loStep.next();
-                if (lo <= hi) row(py, lo, hi);
-            }
-        };
         if (insideColumns) {
-            stepBand(std::false_type{});
+            stepRows<false>(hiStep, loStep, py, bandEnd, firstColumn, lastColumn, row);
         } else {
-            stepBand(std::true_type{});
+            stepRows<true>(hiStep, loStep, py, bandEnd, firstColumn, lastColumn, row);
         }
+        py = std::max(py, bandEnd + 1);
         steppers[right] = hiStep;
         steppers[left] = loStep;
         stepperRow[right] = stepperRow[left] = py;
