@@ -97,8 +97,9 @@ struct PolygonEdge {
 // and columns are clamped only where the polygon reaches past a side of the
 // target.
 template <bool kClampColumns, class Row>
-[[gnu::noinline]] void stepRows(EdgeStepper& hiStep, EdgeStepper& loStep, std::int64_t first, std::int64_t last,
+[[gnu::noinline]] void stepRows(EdgeStepper& hiEdge, EdgeStepper& loEdge, std::int64_t first, std::int64_t last,
                                 std::int64_t firstColumn, std::int64_t lastColumn, Row row) {
+    EdgeStepper hiStep = hiEdge, loStep = loEdge;  // in registers while the rows are written
     for (std::int64_t py = first; py <= last; ++py) {
         std::int64_t hi = hiStep.quotient(), lo = -loStep.quotient();
         if constexpr (kClampColumns) {
@@ -109,6 +110,8 @@ template <bool kClampColumns, class Row>
         loStep.next();
         if (lo <= hi) row(py, lo, hi);
     }
+    hiEdge = hiStep;
+    loEdge = loStep;
 }
 
 // Calls row(py, lo, hi) for each row of pixel centres inside the strictly
@@ -270,6 +273,12 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
     });
 }
 
+// Out of line, so that the vectorised loop takes no registers from the
+// rows around it.
+[[gnu::noinline]] inline void fillBetween(std::uint32_t* from, std::uint32_t* to, std::uint32_t color) {
+    std::fill(from, to, color);
+}
+
 // The two triangles (a, b, c) and (c, b, d) of one colour, for a sink that
 // reads no planes: when their snapped corners make a strictly convex quad
 // a, c, d, b they cover exactly the pixels of that quad by the same rule
@@ -309,7 +318,7 @@ bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const Scree
             std::uint32_t* row = pixels + py * pitch;
             row[lo] = color;
             row[hi] = color;
-            for (std::int64_t x = lo + 1; x < hi; ++x) row[x] = color;
+            if (hi - lo > 1) fillBetween(row + lo + 1, row + hi, color);
         };
         walkConvex(X, Y, 4, width, height, sink, fillRow);
         return true;
