@@ -2,6 +2,7 @@
 // per triangle: shade (or take) the vertices, clip, rasterize, and run each
 // covered pixel through the pixel pipeline.
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -111,7 +112,7 @@ void Device::drawClipped(const StageVertex& a, const StageVertex& b, const Stage
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
     const float width = static_cast<float>(setup_.width), height = static_cast<float>(setup_.height);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
-    const int floats = varyingCount * 4;
+    const int floats = shading.varyingFloats;  // interpolated: those the pixel stage reads
     const int w = static_cast<int>(setup_.width), h = static_cast<int>(setup_.height);
     if ((ca | cb | cc) == 0) {
         rasterizeTriangle(toScreen(a, varyingCount, width, height), toScreen(b, varyingCount, width, height),
@@ -159,7 +160,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const StageContext vertexContext = this->vertexContext();
     const FragmentState state = readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
     if (state.depthTest) depthBuffer_->materialize();
-    const PixelShading shading{pixelStage_, pixelContext(), varyingCount * 4};
+    const PixelShading shading{pixelStage_, pixelContext(),
+                               std::min(varyingCount * 4, pixelStage_->varyingFloatsRead())};
     for (UINT p = 0; p < primitiveCount; ++p) {
         const UINT i = startIndex + 3 * p;
         const auto vertexAt = [&](UINT k) {

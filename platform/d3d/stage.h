@@ -92,6 +92,9 @@ public:
     virtual ~PixelStage() = default;
     virtual const char* name() const = 0;
     virtual std::span<const ParameterBinding> parameters() const = 0;
+    // How many varying floats, from the first, shade() reads: the rest
+    // need not be interpolated.
+    virtual int varyingFloatsRead() const { return kMaxVaryings * 4; }
     // Colour on the 0..1 scale; the device saturates it and compares the
     // alpha byte with the alpha test's reference.
     virtual Float4 shade(const Float4* varyings, const StageContext& context) const = 0;

@@ -169,6 +169,7 @@ class SpriteDisc final : public PixelStage {
 public:
     const char* name() const override { return "SpriteDisc"; }
     std::span<const ParameterBinding> parameters() const override { return kDiscParameters; }
+    int varyingFloatsRead() const override { return 2; }  // u, v
 
     Float4 shade(const Float4* varyings, const StageContext& context) const override {
         const Float4 colour = saturated(context.constants[kDiffuse]);
