@@ -21,12 +21,18 @@ struct TransformedColorVertex {
     D3DCOLOR color;
 };
 
-ScreenVertex toScreen(const TransformedColorVertex& v) {
-    ScreenVertex s;
+// Only where the vertex is, for a triangle whose pixels read no varyings.
+ScreenVertex placed(const TransformedColorVertex& v) {
+    ScreenVertex s{};
     s.x = v.x;
     s.y = v.y;
     s.z = v.z;
     s.invW = v.rhw;
+    return s;
+}
+
+ScreenVertex toScreen(const TransformedColorVertex& v) {
+    ScreenVertex s = placed(v);
     const D3DCOLOR c = v.color;
     const float color[4] = {(c >> 16 & 0xFF) / 255.0f, (c >> 8 & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
                             (c >> 24) / 255.0f};
@@ -196,16 +202,22 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     for (UINT p = 0; p < primitiveCount; ++p) {
         const std::size_t first = std::size_t{p} * 3;
         const TransformedColorVertex v[3] = {vertexAt(first), vertexAt(first + 1), vertexAt(first + 2)};
-        const ScreenVertex corners[3] = {toScreen(v[0]), toScreen(v[1]), toScreen(v[2])};
         const bool flat = pixelStage_ == nullptr && sameColorAndW(v[0], v[1]) && sameColorAndW(v[0], v[2]);
-        pipeline.setFlatColor(flat ? std::optional(flatColor(corners[0])) : std::nullopt);
+        if (!flat) {
+            pipeline.setFlatColor(std::nullopt);
+            rasterizeTriangle(toScreen(v[0]), toScreen(v[1]), toScreen(v[2]), 4, cull, width, height, pipeline);
+            continue;
+        }
+        // A flat triangle's pixels read no varyings: its corners need only their places.
+        pipeline.setFlatColor(flatColor(toScreen(v[0])));
+        const ScreenVertex corners[3] = {placed(v[0]), placed(v[1]), placed(v[2])};
         // A quad drawn as (a, b, c), (c, b, d), as the line object draws its
         // segments, is filled in one walk when nothing reads its planes.
-        if (flat && !pipeline.needsDepth() && p + 1 < primitiveCount) {
+        if (!pipeline.needsDepth() && p + 1 < primitiveCount) {
             const TransformedColorVertex next[3] = {vertexAt(first + 3), vertexAt(first + 4), vertexAt(first + 5)};
             if (sameVertex(next[0], v[2]) && sameVertex(next[1], v[1]) &&
                 sameColorAndW(v[0], next[2]) &&
-                rasterizeFlatQuad(corners[0], corners[1], corners[2], toScreen(next[2]), cull, width, height,
+                rasterizeFlatQuad(corners[0], corners[1], corners[2], placed(next[2]), cull, width, height,
                                   pipeline)) {
                 ++p;
                 continue;
