@@ -69,4 +69,22 @@ TEST_F(FlatQuad, OneWalkCoversWhatItsTwoTrianglesCover) {
     EXPECT_GE(drawn, 230);  // nearly every case drew something to compare
 }
 
+// Corners on pixel centres put rows exactly through them, where an edge
+// ends and the next begins and the fill rule decides alone.
+TEST_F(FlatQuad, CornersOnPixelCentresCoverWhatTheTrianglesCover) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> column(0, 799), row(0, 599), length(-300, 300), across(-3, 3);
+    const D3DCOLOR c = 0xFF20A040;
+    for (int i = 0; i < 200; ++i) {
+        const float x0 = column(random) + 0.5f, y0 = row(random) + 0.5f;
+        const float dx = static_cast<float>(length(random)), dy = static_cast<float>(length(random));
+        const float nx = static_cast<float>(across(random)), ny = static_cast<float>(across(random));
+        const ColorVertex a{x0 + nx, y0 + ny, 0, 1, c}, b{x0 - nx, y0 - ny, 0, 1, c};
+        const ColorVertex cc{x0 + dx + nx, y0 + dy + ny, 0, 1, c}, d{x0 + dx - nx, y0 + dy - ny, 0, 1, c};
+        const ColorVertex quad[6] = {a, b, cc, cc, b, d};
+        const std::vector<std::uint32_t> walked = draw(quad, true);
+        ASSERT_EQ(walked, draw(quad, false)) << "#" << i;
+    }
+}
+
 }  // namespace
