@@ -2,6 +2,7 @@
 // per triangle: shade (or take) the vertices, clip, rasterize, and run each
 // covered pixel through the pixel pipeline.
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -20,12 +21,18 @@ struct TransformedColorVertex {
     D3DCOLOR color;
 };
 
-ScreenVertex toScreen(const TransformedColorVertex& v) {
-    ScreenVertex s;
+// Only where the vertex is, for a triangle whose pixels read no varyings.
+ScreenVertex placed(const TransformedColorVertex& v) {
+    ScreenVertex s{};
     s.x = v.x;
     s.y = v.y;
     s.z = v.z;
     s.invW = v.rhw;
+    return s;
+}
+
+ScreenVertex toScreen(const TransformedColorVertex& v) {
+    ScreenVertex s = placed(v);
     const D3DCOLOR c = v.color;
     const float color[4] = {(c >> 16 & 0xFF) / 255.0f, (c >> 8 & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
                             (c >> 24) / 255.0f};
@@ -111,7 +118,7 @@ void Device::drawClipped(const StageVertex& a, const StageVertex& b, const Stage
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
     const float width = static_cast<float>(setup_.width), height = static_cast<float>(setup_.height);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
-    const int floats = varyingCount * 4;
+    const int floats = shading.varyingFloats;  // interpolated: those the pixel stage reads
     const int w = static_cast<int>(setup_.width), h = static_cast<int>(setup_.height);
     if ((ca | cb | cc) == 0) {
         rasterizeTriangle(toScreen(a, varyingCount, width, height), toScreen(b, varyingCount, width, height),
@@ -159,7 +166,8 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const StageContext vertexContext = this->vertexContext();
     const FragmentState state = readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
     if (state.depthTest) depthBuffer_->materialize();
-    const PixelShading shading{pixelStage_, pixelContext(), varyingCount * 4};
+    const PixelShading shading{pixelStage_, pixelContext(),
+                               std::min(varyingCount * 4, pixelStage_->varyingFloatsRead())};
     for (UINT p = 0; p < primitiveCount; ++p) {
         const UINT i = startIndex + 3 * p;
         const auto vertexAt = [&](UINT k) {
@@ -194,16 +202,22 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     for (UINT p = 0; p < primitiveCount; ++p) {
         const std::size_t first = std::size_t{p} * 3;
         const TransformedColorVertex v[3] = {vertexAt(first), vertexAt(first + 1), vertexAt(first + 2)};
-        const ScreenVertex corners[3] = {toScreen(v[0]), toScreen(v[1]), toScreen(v[2])};
         const bool flat = pixelStage_ == nullptr && sameColorAndW(v[0], v[1]) && sameColorAndW(v[0], v[2]);
-        pipeline.setFlatColor(flat ? std::optional(flatColor(corners[0])) : std::nullopt);
+        if (!flat) {
+            pipeline.setFlatColor(std::nullopt);
+            rasterizeTriangle(toScreen(v[0]), toScreen(v[1]), toScreen(v[2]), 4, cull, width, height, pipeline);
+            continue;
+        }
+        // A flat triangle's pixels read no varyings: its corners need only their places.
+        pipeline.setFlatColor(flatColor(toScreen(v[0])));
+        const ScreenVertex corners[3] = {placed(v[0]), placed(v[1]), placed(v[2])};
         // A quad drawn as (a, b, c), (c, b, d), as the line object draws its
         // segments, is filled in one walk when nothing reads its planes.
-        if (flat && !pipeline.needsDepth() && p + 1 < primitiveCount) {
+        if (!pipeline.needsDepth() && p + 1 < primitiveCount) {
             const TransformedColorVertex next[3] = {vertexAt(first + 3), vertexAt(first + 4), vertexAt(first + 5)};
             if (sameVertex(next[0], v[2]) && sameVertex(next[1], v[1]) &&
                 sameColorAndW(v[0], next[2]) &&
-                rasterizeFlatQuad(corners[0], corners[1], corners[2], toScreen(next[2]), cull, width, height,
+                rasterizeFlatQuad(corners[0], corners[1], corners[2], placed(next[2]), cull, width, height,
                                   pipeline)) {
                 ++p;
                 continue;

@@ -43,7 +43,8 @@ public:
     // (no fill left pending).
     PixelPipeline(const FragmentState& state, const PixelShading& shading, ColorPlane& color, DepthPlane* depth)
         : state_(state), shading_(shading), color_(color), depth_(depth), writer_(chooseRowWriter(state)),
-          writesOnly_(writesOnly(state)) {}
+          writesOnly_(writesOnly(state)),
+          stageLoop_(blendedRowLoop(state, shading)) {}
 
     // A triangle whose every pixel gets this colour, without reading
     // varyings (pre-transformed corners of one colour and one 1/w).
@@ -79,6 +80,11 @@ public:
             std::fill(target + lo, target + hi + 1, *flat_);
             return;
         }
+        if (stageLoop_) {
+            const VaryingRow row{base + 1, step + 1, shading_.varyingFloats};
+            stageLoop_->run(*stageLoop_, row, 0, hi - lo + 1, color_.row(static_cast<UINT>(y)) + lo);
+            return;
+        }
         shadeSpan(y, lo, hi, base, step);
     }
 
@@ -95,6 +101,15 @@ private:
     DepthPlane* depth_;
     RowWriter writer_;
     bool writesOnly_;
+    // The stage's own loop that shades and blends, when it has one for the
+    // state; depth-tested pixels take the general path.
+    static std::optional<BlendedRowLoop> blendedRowLoop(const FragmentState& state, const PixelShading& shading) {
+        if (shading.stage == nullptr || state.depthTest) return std::nullopt;
+        const std::optional<SourceAlphaBlend> blend = sourceAlphaBlend(state);
+        return blend ? shading.stage->blendedRowLoop(shading.context, *blend) : std::nullopt;
+    }
+
+    std::optional<BlendedRowLoop> stageLoop_;
     std::optional<std::uint32_t> flat_;
     bool fillsOnly_ = false;  // one colour, stored as it is
 };

@@ -8,8 +8,10 @@
 // linearly in screen space, varyings perspective-correctly.
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "platform/d3d/d3d9.h"
 #include "platform/d3d/stage.h"
@@ -89,6 +91,29 @@ struct PolygonEdge {
     std::int64_t divisor() const { return kSub * (dy > 0 ? dy : -dy); }
 };
 
+// Rows first .. last between two stepped edges. Rows are most of a thin
+// line's cost, so this loop is kept apart from the walk (its registers are
+// its own, and row is a copy that no pixel store can be taken to change),
+// and columns are clamped only where the polygon reaches past a side of the
+// target.
+template <bool kClampColumns, class Row>
+[[gnu::noinline]] void stepRows(EdgeStepper& hiEdge, EdgeStepper& loEdge, std::int64_t first, std::int64_t last,
+                                std::int64_t firstColumn, std::int64_t lastColumn, Row row) {
+    EdgeStepper hiStep = hiEdge, loStep = loEdge;  // in registers while the rows are written
+    for (std::int64_t py = first; py <= last; ++py) {
+        std::int64_t hi = hiStep.quotient(), lo = -loStep.quotient();
+        if constexpr (kClampColumns) {
+            hi = std::min(lastColumn, hi);
+            lo = std::max(firstColumn, lo);
+        }
+        hiStep.next();
+        loStep.next();
+        if (lo <= hi) row(py, lo, hi);
+    }
+    hiEdge = hiStep;
+    loEdge = loStep;
+}
+
 // Calls row(py, lo, hi) for each row of pixel centres inside the strictly
 // convex polygon X, Y (count corners, snapped, clockwise on screen: positive
 // area) and inside width x height, by the top-left rule; before them the
@@ -103,8 +128,11 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
                 Row&& row) {
     const std::int64_t minX = *std::min_element(X, X + count), maxX = *std::max_element(X, X + count);
     const std::int64_t minY = *std::min_element(Y, Y + count), maxY = *std::max_element(Y, Y + count);
-    const std::int64_t firstColumn = std::max<std::int64_t>(0, -floorDiv(kHalf - minX, kSub));
-    const std::int64_t lastColumn = std::min<std::int64_t>(width - 1, floorDiv(maxX - kHalf, kSub));
+    const std::int64_t leftmostColumn = -floorDiv(kHalf - minX, kSub), rightmostColumn = floorDiv(maxX - kHalf, kSub);
+    const std::int64_t firstColumn = std::max<std::int64_t>(0, leftmostColumn);
+    const std::int64_t lastColumn = std::min<std::int64_t>(width - 1, rightmostColumn);
+    // A row's span between two edges lies between the corners' columns.
+    const bool insideColumns = firstColumn == leftmostColumn && lastColumn == rightmostColumn;
     const std::int64_t firstRow = std::max<std::int64_t>(0, -floorDiv(kHalf - minY, kSub));
     const std::int64_t lastRow = std::min<std::int64_t>(height - 1, floorDiv(maxY - kHalf, kSub));
     if (firstColumn > lastColumn || firstRow > lastRow) return;
@@ -115,7 +143,7 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
     PolygonEdge edges[kMaxCorners];
     const std::int64_t firstCentreY = firstRow * kSub + kHalf;
     for (int i = 0; i < count; ++i) {
-        const int j = (i + 1) % count;
+        const int j = i + 1 == count ? 0 : i + 1;
         PolygonEdge& e = edges[i];
         e.dx = X[j] - X[i];
         e.dy = Y[j] - Y[i];
@@ -126,6 +154,8 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
         e.bottom = std::max(Y[i], Y[j]);
     }
 
+    EdgeStepper steppers[kMaxCorners];
+    std::int64_t stepperRow[kMaxCorners] = {-1, -1, -1, -1};  // the row each stepper is at; none yet
     std::int64_t py = firstRow;
     while (py <= lastRow) {
         const std::int64_t cy = py * kSub + kHalf;
@@ -154,22 +184,29 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
             if (Y[i] > cy) next = std::min(next, Y[i]);
         }
         const std::int64_t bandEnd = std::min(lastRow, floorDiv(next - 1 - kHalf, kSub));
-        const PolygonEdge* right = nullptr;
-        const PolygonEdge* left = nullptr;
+        int right = -1, left = -1;
         for (int i = 0; i < count; ++i) {
             const PolygonEdge& e = edges[i];
-            if (e.top < cy && e.bottom > cy) (e.dy > 0 ? right : left) = &e;
+            if (e.top < cy && e.bottom > cy) (e.dy > 0 ? right : left) = i;
         }
-        if (right == nullptr || left == nullptr) break;  // past the polygon's bottom
-        EdgeStepper hiStep(right->kAt(py - firstRow), right->dx * kSub, right->divisor());
-        EdgeStepper loStep(left->kAt(py - firstRow), left->dx * kSub, left->divisor());
-        for (; py <= bandEnd; ++py) {
-            const std::int64_t hi = std::min(lastColumn, hiStep.quotient());
-            const std::int64_t lo = std::max(firstColumn, -loStep.quotient());
-            hiStep.next();
-            loStep.next();
-            if (lo <= hi) row(py, lo, hi);
+        if (right < 0 || left < 0) break;  // past the polygon's bottom
+        // An edge that bounded the band just above goes on where it stopped,
+        // without dividing again.
+        const auto stepperAt = [&](int i) {
+            if (stepperRow[i] == py) return steppers[i];
+            const PolygonEdge& e = edges[i];
+            return EdgeStepper(e.kAt(py - firstRow), e.dx * kSub, e.divisor());
+        };
+        EdgeStepper hiStep = stepperAt(right), loStep = stepperAt(left);  // copies, kept in registers
+        if (insideColumns) {
+            stepRows<false>(hiStep, loStep, py, bandEnd, firstColumn, lastColumn, row);
+        } else {
+            stepRows<true>(hiStep, loStep, py, bandEnd, firstColumn, lastColumn, row);
         }
+        py = std::max(py, bandEnd + 1);
+        steppers[right] = hiStep;
+        steppers[left] = loStep;
+        stepperRow[right] = stepperRow[left] = py;
     }
 }
 
@@ -236,6 +273,12 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
     });
 }
 
+// Out of line, so that the vectorised loop takes no registers from the
+// rows around it.
+[[gnu::noinline]] inline void fillBetween(std::uint32_t* from, std::uint32_t* to, std::uint32_t color) {
+    std::fill(from, to, color);
+}
+
 // The two triangles (a, b, c) and (c, b, d) of one colour, for a sink that
 // reads no planes: when their snapped corners make a strictly convex quad
 // a, c, d, b they cover exactly the pixels of that quad by the same rule
@@ -266,9 +309,16 @@ bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const Scree
         std::uint32_t* const pixels = fill->pixels;
         const std::ptrdiff_t pitch = fill->pitch;
         const std::uint32_t color = fill->color;
-        const auto fillRow = [pixels, pitch, color](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+        const auto fillRow = [pixels, pitch, color, width, height](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+            // The walk's promise; checked in the sanitized and fuzzing builds.
+            assert(py >= 0 && py < height && lo >= 0 && lo <= hi && hi < width);
+            (void)width, (void)height;
+            // Most rows of a thin line are one or two pixels: both ends
+            // first, a loop only for what lies between.
             std::uint32_t* row = pixels + py * pitch;
-            for (std::int64_t x = lo; x <= hi; ++x) row[x] = color;
+            row[lo] = color;
+            row[hi] = color;
+            if (hi - lo > 1) fillBetween(row + lo + 1, row + hi, color);
         };
         walkConvex(X, Y, 4, width, height, sink, fillRow);
         return true;

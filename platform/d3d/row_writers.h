@@ -6,8 +6,10 @@
 // loops; every writer gives exactly what the pixel-by-pixel rules give.
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/d3d/fragment_state.h"
+#include "platform/d3d/source_alpha_blend.h"
 
 namespace d3d {
 
@@ -15,6 +17,9 @@ using RowWriter = void (*)(const FragmentState& state, const std::uint32_t* colo
                            int count);
 
 RowWriter chooseRowWriter(const FragmentState& state);
+
+// The state's blend when it is the source-alpha blend those loops do.
+std::optional<SourceAlphaBlend> sourceAlphaBlend(const FragmentState& state);
 
 // True when the writer for this state only stores each colour.
 bool writesOnly(const FragmentState& state);

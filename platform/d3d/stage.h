@@ -7,8 +7,10 @@
 // the float4 constant registers the effect copies them into.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
+#include "platform/d3d/source_alpha_blend.h"
 #include "platform/win_types.h"
 
 namespace d3d {
@@ -75,11 +77,24 @@ struct VaryingRow {
     }
 };
 
+// Pixels first .. first + count - 1 of a row shaded as the stage's
+// shadeRow shades them, each blended into target; the values are what the
+// stage worked out from the draw's constants once.
+struct BlendedRowLoop {
+    void (*run)(const BlendedRowLoop& loop, const VaryingRow& row, int first, int count, std::uint32_t* target);
+    SourceAlphaBlend blend;
+    float value;
+    std::uint32_t word;
+};
+
 class PixelStage {
 public:
     virtual ~PixelStage() = default;
     virtual const char* name() const = 0;
     virtual std::span<const ParameterBinding> parameters() const = 0;
+    // How many varying floats, from the first, shade() reads: the rest
+    // need not be interpolated.
+    virtual int varyingFloatsRead() const { return kMaxVaryings * 4; }
     // Colour on the 0..1 scale; the device saturates it and compares the
     // alpha byte with the alpha test's reference.
     virtual Float4 shade(const Float4* varyings, const StageContext& context) const = 0;
@@ -88,6 +103,12 @@ public:
     // loop of their own; this one shades pixel by pixel.
     virtual void shadeRow(const VaryingRow& row, int first, int count, const StageContext& context,
                           std::uint32_t* out) const;
+    // For a stage drawn often with the source-alpha blend: a loop bound to
+    // one draw's constants and blend that shades a row and blends it into
+    // the target in one pass; none from a stage without one.
+    virtual std::optional<BlendedRowLoop> blendedRowLoop(const StageContext&, const SourceAlphaBlend&) const {
+        return std::nullopt;
+    }
 };
 
 }  // namespace d3d

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/d3d/effect/stage_registry.h"
 #include "platform/d3d/packed_color.h"
@@ -130,21 +132,23 @@ TEST_F(DiscTest, AlphaFallsTowardsTheRimAndTheAlphaTestCutsNearIt) {
 // A row shaded at once gives, pixel for pixel and bit for bit, what shading
 // each pixel gives: rows of every length around the SIMD width, 1/w
 // constant (billboards) or not, colours saturated or not a number.
+struct DiscRowCase {
+    const char* what;
+    float base[5], step[5];
+    Float4 diffuse;
+};
+const DiscRowCase kDiscRows[] = {
+    {"billboard across the centre", {0.02f, 0.0f, 0.01f, 0, 0}, {0.0f, 0.0015f, 0.0f, 0, 0}, {1, 1, 0, 1}},
+    {"billboard near the rim", {0.5f, 0.0f, 0.05f, 0, 0}, {-0.0f, 0.037f, 0.0001f, 0, 0}, {2, -1, 0.3f, 0.7f}},
+    {"1/w changing", {0.5f, 0.01f, 0.25f, 0, 0}, {0.01f, 0.031f, 0.002f, 0, 0}, {1, 1, 1, 1}},
+    {"not a number", {0.5f, NAN, 0.25f, 0, 0}, {0.0f, 0.01f, 0.0f, 0, 0}, {NAN, 1, 1, NAN}},
+    {"1/w zero", {0.0f, 0.25f, 0.25f, 0, 0}, {0.0f, 0.01f, 0.0f, 0, 0}, {1, 1, 1, 1}},
+};
+
 TEST_F(DiscTest, RowShadingMatchesPixelByPixelShading) {
     ASSERT_NE(stage, nullptr);
     const d3d::StageContext context{constants.data(), kWidth, kHeight};
-    struct Row {
-        const char* what;
-        float base[5], step[5];
-        Float4 diffuse;
-    } const rows[] = {
-        {"billboard across the centre", {0.02f, 0.0f, 0.01f, 0, 0}, {0.0f, 0.0015f, 0.0f, 0, 0}, {1, 1, 0, 1}},
-        {"billboard near the rim", {0.5f, 0.0f, 0.05f, 0, 0}, {-0.0f, 0.037f, 0.0001f, 0, 0}, {2, -1, 0.3f, 0.7f}},
-        {"1/w changing", {0.5f, 0.01f, 0.25f, 0, 0}, {0.01f, 0.031f, 0.002f, 0, 0}, {1, 1, 1, 1}},
-        {"not a number", {0.5f, NAN, 0.25f, 0, 0}, {0.0f, 0.01f, 0.0f, 0, 0}, {NAN, 1, 1, NAN}},
-        {"1/w zero", {0.0f, 0.25f, 0.25f, 0, 0}, {0.0f, 0.01f, 0.0f, 0, 0}, {1, 1, 1, 1}},
-    };
-    for (const Row& r : rows) {
+    for (const DiscRowCase& r : kDiscRows) {
         constants[0] = r.diffuse;
         const d3d::VaryingRow row{r.base, r.step, 4};
         for (int first : {0, 3}) {
@@ -156,6 +160,56 @@ TEST_F(DiscTest, RowShadingMatchesPixelByPixelShading) {
                     row.read(first + i, &varying[0].x);
                     EXPECT_EQ(shaded[i], d3d::packColor(stage->shade(varying, context)))
                         << r.what << ": pixel " << i << " of " << count << " from " << first;
+                }
+            }
+        }
+    }
+}
+
+// SRCALPHA / INVSRCALPHA, channel by channel, rounded to nearest; an
+// X8R8G8B8 target reads its alpha as 255.
+std::uint32_t blendBySourceAlpha(std::uint32_t src, std::uint32_t dest, bool targetHasAlpha) {
+    if (!targetHasAlpha) dest |= 0xFF000000u;
+    const std::uint32_t a = src >> 24;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t s = src >> shift & 0xFF, d = dest >> shift & 0xFF;
+        out |= (s * a + d * (255 - a) + 127) / 255 << shift;
+    }
+    return out;
+}
+
+// Shading and blending in one pass gives what shading the row and then
+// blending each pixel gives, and leaves the pixels past the row alone:
+// with and without the alpha test (GREATEREQUAL 100), into targets with
+// and without alpha.
+TEST_F(DiscTest, RowShadedAndBlendedInOnePassMatchesShadingThenBlending) {
+    ASSERT_NE(stage, nullptr);
+    const d3d::StageContext context{constants.data(), kWidth, kHeight};
+    constexpr std::uint32_t kReference = 100;
+    for (const bool alphaTest : {false, true}) {
+        for (const bool targetHasAlpha : {false, true}) {
+            const d3d::SourceAlphaBlend blend{kReference, targetHasAlpha ? 0u : 0xFF000000u, alphaTest};
+            for (const DiscRowCase& r : kDiscRows) {
+                constants[0] = r.diffuse;
+                const d3d::VaryingRow row{r.base, r.step, 4};
+                for (int count = 1; count <= 19; ++count) {
+                    std::uint32_t shaded[19], target[20], expected[20];
+                    for (int i = 0; i < 20; ++i) target[i] = 0x3C000000u + 0x00071F2Du * static_cast<std::uint32_t>(i);
+                    std::copy(target, target + 20, expected);
+                    stage->shadeRow(row, 2, count, context, shaded);
+                    for (int i = 0; i < count; ++i) {
+                        if (alphaTest && (shaded[i] >> 24) < kReference) continue;
+                        expected[i] = blendBySourceAlpha(shaded[i], target[i], targetHasAlpha);
+                    }
+                    const std::optional<d3d::BlendedRowLoop> loop = stage->blendedRowLoop(context, blend);
+                    ASSERT_TRUE(loop.has_value());
+                    loop->run(*loop, row, 2, count, target);
+                    for (int i = 0; i < 20; ++i) {
+                        EXPECT_EQ(target[i], expected[i]) << r.what << ": pixel " << i << " of " << count
+                                                          << ", alpha test " << alphaTest << ", target alpha "
+                                                          << targetHasAlpha;
+                    }
                 }
             }
         }

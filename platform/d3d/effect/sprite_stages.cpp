@@ -69,6 +69,7 @@ struct DiscRow {
     int first;
     float opacity;
     std::uint32_t rgb;
+    SourceAlphaBlend blend;  // read by the loops that blend
 };
 
 // The first count lanes of the last, partly covered group of four pixels;
@@ -79,7 +80,9 @@ inline void storePart(__m128i pixels, int count, std::uint32_t* out) {
     for (int i = 0; i < count; ++i) out[i] = lanes[i];
 }
 
-template <bool kConstantW>
+// With kBlend the shaded pixels are blended over what out holds; the last,
+// partly covered group goes through a group on the side.
+template <bool kConstantW, bool kBlend = false, bool kAlphaTest = false>
 void discRowSse2(const DiscRow& row, int count, std::uint32_t* out) {
     const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
     const __m128 two = _mm_set1_ps(2.0f), perRim = _mm_set1_ps(kPerRimWidth);
@@ -107,16 +110,26 @@ void discRowSse2(const DiscRow& row, int count, std::uint32_t* out) {
         const __m128 capped = _mm_or_ps(_mm_and_ps(below1, alpha), _mm_andnot_ps(below1, one));
         const __m128 byte = _mm_and_ps(_mm_cmpgt_ps(alpha, zero), capped);
         const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(byte, _mm_set1_ps(255.0f)), half));
-        const __m128i pixels = _mm_or_si128(_mm_slli_epi32(bytes, 24), rgb);
+        __m128i pixels = _mm_or_si128(_mm_slli_epi32(bytes, 24), rgb);
         if (i + 4 <= count) {
+            if constexpr (kBlend) {
+                const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+                pixels = blendFour<kAlphaTest>(row.blend, pixels, old);
+            }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), pixels);
         } else {
+            if constexpr (kBlend) {
+                std::uint32_t old[4] = {};
+                for (int k = 0; k < count - i; ++k) old[k] = out[i + k];
+                pixels = blendFour<kAlphaTest>(row.blend, pixels, _mm_loadu_si128(reinterpret_cast<const __m128i*>(old)));
+            }
             storePart(pixels, count - i, out + i);
         }
     }
 }
 
-template <bool kConstantW>
+// With kBlend the shaded pixels are blended over what out holds.
+template <bool kConstantW, bool kBlend = false, bool kAlphaTest = false>
 [[gnu::target("avx2")]] void discRowAvx2(const DiscRow& row, int count, std::uint32_t* out) {
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
     const __m256 two = _mm256_set1_ps(2.0f), perRim = _mm256_set1_ps(kPerRimWidth);
@@ -142,8 +155,12 @@ template <bool kConstantW>
         const __m256 byte = _mm256_and_ps(_mm256_cmp_ps(alpha, zero, _CMP_GT_OQ), capped);
         const __m256i bytes =
             _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(byte, _mm256_set1_ps(255.0f)), half));
-        const __m256i pixels = _mm256_or_si256(_mm256_slli_epi32(bytes, 24), rgb);
+        __m256i pixels = _mm256_or_si256(_mm256_slli_epi32(bytes, 24), rgb);
         const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        if constexpr (kBlend) {
+            const __m256i old = _mm256_maskload_epi32(reinterpret_cast<const int*>(out + i), lanes);
+            pixels = blendEight<kAlphaTest>(row.blend, pixels, old);
+        }
         _mm256_maskstore_epi32(reinterpret_cast<int*>(out + i), lanes, pixels);
     }
 }
@@ -152,6 +169,7 @@ class SpriteDisc final : public PixelStage {
 public:
     const char* name() const override { return "SpriteDisc"; }
     std::span<const ParameterBinding> parameters() const override { return kDiscParameters; }
+    int varyingFloatsRead() const override { return 2; }  // u, v
 
     Float4 shade(const Float4* varyings, const StageContext& context) const override {
         const Float4 colour = saturated(context.constants[kDiffuse]);
@@ -160,14 +178,41 @@ public:
 
     void shadeRow(const VaryingRow& row, int first, int count, const StageContext& context,
                   std::uint32_t* out) const override {
+        using Loop = void (*)(const DiscRow&, int, std::uint32_t*);
+        static constexpr Loop kLoops[2][2] = {{discRowSse2<false>, discRowSse2<true>},
+                                              {discRowAvx2<false>, discRowAvx2<true>}};
+        const DiscColour colour = discColour(context);
+        kLoops[useAvx2()][row.step[0] == 0.0f]({row.base, row.step, first, colour.opacity, colour.rgb, {}}, count, out);
+    }
+
+    std::optional<BlendedRowLoop> blendedRowLoop(const StageContext& context,
+                                                 const SourceAlphaBlend& blend) const override {
+        const DiscColour colour = discColour(context);
+        const auto run = useAvx2() ? (blend.alphaTest ? blendedRow<true, true> : blendedRow<true, false>)
+                                   : (blend.alphaTest ? blendedRow<false, true> : blendedRow<false, false>);
+        return BlendedRowLoop{run, blend, colour.opacity, colour.rgb};
+    }
+
+private:
+    struct DiscColour {
+        float opacity;
+        std::uint32_t rgb;
+    };
+    static DiscColour discColour(const StageContext& context) {
         const Float4 colour = saturated(context.constants[kDiffuse]);
-        const std::uint32_t rgb = toByte(colour.x) << 16 | toByte(colour.y) << 8 | toByte(colour.z);
-        const DiscRow disc{row.base, row.step, first, colour.w, rgb};
+        return {colour.w, toByte(colour.x) << 16 | toByte(colour.y) << 8 | toByte(colour.z)};
+    }
+
+    template <bool kAvx2, bool kAlphaTest>
+    static void blendedRow(const BlendedRowLoop& loop, const VaryingRow& row, int first, int count,
+                           std::uint32_t* target) {
+        const DiscRow disc{row.base, row.step, first, loop.value, loop.word, loop.blend};
         const bool constantW = row.step[0] == 0.0f;
-        const bool avx2 = useAvx2();
-        auto* loop = constantW ? (avx2 ? discRowAvx2<true> : discRowSse2<true>)
-                               : (avx2 ? discRowAvx2<false> : discRowSse2<false>);
-        loop(disc, count, out);
+        if constexpr (kAvx2) {
+            (constantW ? discRowAvx2<true, true, kAlphaTest> : discRowAvx2<false, true, kAlphaTest>)(disc, count, target);
+        } else {
+            (constantW ? discRowSse2<true, true, kAlphaTest> : discRowSse2<false, true, kAlphaTest>)(disc, count, target);
+        }
     }
 };
 
