@@ -4,239 +4,207 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <vector>
-
-#include "sim/step_plan.h"
 
 // The step is written with SSE2 so that it runs on every x86-64. Every lane
 // operation rounds exactly as the same float operation in scalar code, and the
 // operations are those of the step's formulas in their written order: no fused
-// or reordered arithmetic, no approximate roots or reciprocals. Each spring's
-// terms go to slots of their own, and each particle's sums are then folded
-// from its slots in spring order (see step_plan.h), as their rounding depends
-// on that order. The state kept between steps (plan, slots) makes the step
-// single-threaded.
+// or reordered arithmetic, no approximate roots or reciprocals. The force sums
+// are gathered in spring order, as their rounding depends on it. The state
+// kept between steps (the sums' storage) makes the step single-threaded.
 
 namespace {
+
+// The two sums of a particle during a step, as 4-lane vectors.
+struct SumLanes {
+    float springForce[4];
+    float dampingForce[4];
+};
+
+// Where a particle's sums are: its address plus a fixed distance. Passed by
+// value, so that the distance stays in a register while the sums are written.
+struct SumsDistance {
+    std::uintptr_t distance;
+
+    // Unsigned arithmetic: the distance between two allocations wraps.
+    SumLanes& of(const Particle* p) const {
+        return *reinterpret_cast<SumLanes*>(reinterpret_cast<std::uintptr_t>(p) + distance);
+    }
+};
 
 // A particle's position or velocity as the first three lanes of a vector.
 // The fourth lane holds the next field of the particle; it takes part in no
 // result that is stored.
 [[gnu::always_inline]] inline __m128 loadLanes(const Vec3& v) { return _mm_loadu_ps(&v.x); }
 
-template <int lane>
-[[gnu::always_inline]] inline __m128 broadcast(__m128 v) {
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(lane, lane, lane, lane));
-}
+__m128 load3(const Vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
 
-// Per spring of a block: the inverse of its length and its stretch.
-struct BlockLengths {
-    alignas(16) float inverse[StepPlan::kBlock];
-    alignas(16) float stretch[StepPlan::kBlock];
+// The sums lie at the particle store's stride, so that a spring finds its
+// ends' sums with one addition each and no index arithmetic. Kept between
+// steps, so that a step allocates only when the store grows.
+class ParticleSums {
+public:
+    // The sums as the caller left them.
+    SumsDistance load(std::span<const Particle> particles) {
+        const std::size_t bytes = particles.size_bytes() + sizeof(Particle) + kPage;
+        if (sums_.size() < bytes) sums_.resize(bytes);
+        // Half a page from the particles, counted in page offsets: a particle
+        // and its sums never share the low address bits by which the processor
+        // first matches a load with earlier stores (large stores are both
+        // page-aligned, which would make every such pair match).
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(sums_.data());
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(particles.data());
+        const std::uintptr_t skip = (base + kPage / 2 - start) % kPage;
+        const SumsDistance sums{start + skip - base};
+        for (const Particle& p : particles) {
+            _mm_storeu_ps(sums.of(&p).springForce, load3(p.springForce));
+            _mm_storeu_ps(sums.of(&p).dampingForce, load3(p.dampingForce));
+        }
+        return sums;
+    }
+
+private:
+    static constexpr std::uintptr_t kPage = 4096;
+    std::vector<std::byte> sums_;
 };
 
-// Four springs per register: q = (x*x + y*y) + z*z of A - B, its root, the
-// root's inverse and length - restLength. Returns `same` with lanes cleared
-// where a spring's ends are not those the plan was made for.
-[[gnu::always_inline]] inline __m128i computeLengths(const Spring* springs,
-                                                     const SpringEnds* ends, float* inverses,
-                                                     float* stretches, __m128i same) {
-    __m128 squares[4];
-    for (int j = 0; j < 4; ++j) {
-        const Spring& s = springs[j];
-        static_assert(offsetof(Spring, particleB) == sizeof(Particle*));
-        const __m128i live = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&s.particleA));
-        const __m128i planned = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends + j));
-        same = _mm_and_si128(same, _mm_cmpeq_epi32(live, planned));
+Vec3 store3(__m128 v) {
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, v);
+    return {lanes[0], lanes[1], lanes[2]};
+}
+
+// Springs per pass: small enough for the first-level cache, large enough
+// that the independent iterations of a pass hide the root and division.
+constexpr std::size_t kBlock = 64;
+
+// Per spring: the inverse of its length and the length.
+struct Lengths {
+    alignas(16) float inverse[kBlock];
+    alignas(16) float length[kBlock];
+};
+
+// Four springs per register: q = (x*x + y*y) + z*z of A - B, its root and
+// the root's inverse. `count` is a multiple of four.
+[[gnu::always_inline]] inline void computeLengths(const Spring* springs, std::size_t count,
+                                                 float* inverses, float* lengths) {
+    const __m128 one = _mm_set1_ps(1.0f);
+    auto squares = [&](std::size_t i) {
+        const Spring& s = springs[i];
         const __m128 d =
             _mm_sub_ps(loadLanes(s.particleA->position), loadLanes(s.particleB->position));
-        squares[j] = _mm_mul_ps(d, d);
-    }
-    _MM_TRANSPOSE4_PS(squares[0], squares[1], squares[2], squares[3]);
-    const __m128 q = _mm_add_ps(_mm_add_ps(squares[0], squares[1]), squares[2]);
-    const __m128 length = _mm_sqrt_ps(q);
-    // A zero squared length keeps the differences as they are (inverse 1)
-    // and leaves the length 0, which sqrt(+0) already is.
-    const __m128 one = _mm_set1_ps(1.0f);
-    const __m128 isZero = _mm_cmpeq_ps(q, _mm_setzero_ps());
-    const __m128 inverse =
-        _mm_or_ps(_mm_and_ps(isZero, one), _mm_andnot_ps(isZero, _mm_div_ps(one, length)));
-    const __m128 rest = _mm_setr_ps(springs[0].restLength, springs[1].restLength,
-                                    springs[2].restLength, springs[3].restLength);
-    _mm_store_ps(inverses, inverse);
-    _mm_store_ps(stretches, _mm_sub_ps(length, rest));
-    return same;
-}
-
-// One spring per register: its four terms, each into its slot.
-[[gnu::always_inline]] inline void storeTerms(const Spring& s, float inverse, float stretch,
-                                              __m128 scale, ForceRecord& recordA,
-                                              ForceRecord& recordB) {
-    const Particle& a = *s.particleA;
-    const Particle& b = *s.particleB;
-    const __m128 positionA = loadLanes(a.position), positionB = loadLanes(b.position);
-    const __m128 velocityA = loadLanes(a.velocity), velocityB = loadLanes(b.velocity);
-    const __m128 c = _mm_set1_ps(s.damping);
-    _mm_store_ps(recordA.dampingForce, _mm_mul_ps(c, _mm_sub_ps(velocityB, velocityA)));
-    _mm_store_ps(recordB.dampingForce, _mm_mul_ps(c, _mm_sub_ps(velocityA, velocityB)));
-    const __m128 i = _mm_set1_ps(inverse), e = _mm_set1_ps(stretch), k = _mm_set1_ps(s.stiffness);
-    const __m128 towardA = _mm_mul_ps(_mm_sub_ps(positionA, positionB), i);
-    const __m128 towardB = _mm_mul_ps(_mm_sub_ps(positionB, positionA), i);
-    _mm_store_ps(recordB.springForce, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(e, towardA), k), scale));
-    _mm_store_ps(recordA.springForce, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(e, towardB), k), scale));
-}
-
-// Additions and products whose first operand is pinned: of two NaN operands
-// the first one's bits are the result's, and the compiler may swap the
-// operands of a commutative operation (to fold a load, say). These are the
-// operand orders of the plain scalar step as built for x86: a sum's new term
-// first, and in the particles' update the inner sum and the products first.
-// `vex` picks the AVX encoding, which the AVX build must not mix with the
-// legacy one.
-template <bool vex>
-[[gnu::always_inline]] inline __m128 addFirst(__m128 first, __m128 second) {
-    if constexpr (vex) {
-        asm("vaddps %2, %1, %0" : "=x"(first) : "x"(first), "x"(second));
-    } else {
-        asm("addps %1, %0" : "+x"(first) : "x"(second));
-    }
-    return first;
-}
-
-template <bool vex>
-[[gnu::always_inline]] inline __m128 mulFirst(__m128 first, __m128 second) {
-    if constexpr (vex) {
-        asm("vmulps %2, %1, %0" : "=x"(first) : "x"(first), "x"(second));
-    } else {
-        asm("mulps %1, %0" : "+x"(first) : "x"(second));
-    }
-    return first;
-}
-
-// A particle's two sums folded from its slots onto the sums it had, in
-// spring order.
-template <bool vex>
-[[gnu::always_inline]] inline void foldSums(__m128& springForce, __m128& dampingForce,
-                                            const ForceRecord* record, std::uint32_t count) {
-    for (std::uint32_t k = 0; k < count; ++k) {
-        springForce = addFirst<vex>(_mm_load_ps(record[k].springForce), springForce);
-        dampingForce = addFirst<vex>(_mm_load_ps(record[k].dampingForce), dampingForce);
-    }
-}
-
-// One particle's sums folded from its slots, then its semi-implicit Euler
-// step; the sums are left zero.
-template <bool vex>
-[[gnu::always_inline]] inline void advance(Particle& p, ParticleSlots slots,
-                                           const ForceRecord* records, __m128 factor) {
-    if (p.pinned) {
-        p.velocity = {};
-    } else {
-        __m128 springForce = loadLanes(p.springForce);
-        __m128 dampingForce = loadLanes(p.dampingForce);
-        foldSums<vex>(springForce, dampingForce, records + slots.first, slots.count);
-        const __m128 gravity = _mm_setr_ps(0.0f, -0.00001f, 0.0f, 0.0f);
-        // dampingForce + (springForce + gravity), velocity + acceleration * f
-        // and position + velocity * f, in the operand orders above.
-        const __m128 acceleration =
-            addFirst<vex>(addFirst<vex>(springForce, gravity), dampingForce);
-        const __m128 velocity =
-            addFirst<vex>(mulFirst<vex>(acceleration, factor), loadLanes(p.velocity));
-        const __m128 position =
-            addFirst<vex>(mulFirst<vex>(velocity, factor), loadLanes(p.position));
-        // Each store's fourth lane lands on the next field, which is written after it.
-        static_assert(offsetof(Particle, velocity) == 12 && offsetof(Particle, dampingForce) == 24);
-        _mm_storeu_ps(&p.position.x, position);
-        _mm_storeu_ps(&p.velocity.x, velocity);
-    }
-    p.dampingForce = {};
-    p.springForce = {};
-}
-
-// The slots and the particles' state before they are advanced, kept between
-// steps so that a step allocates only when the springs change.
-struct StepState {
-    StepPlan plan;
-    std::vector<ForceRecord> records;
-    std::vector<Particle> saved;  // in the order advanced, for a step that is undone
-
-    void rebuild(std::span<const Particle> particles, std::span<const Spring> springs) {
-        plan = buildStepPlan(particles, springs);
-        records.assign(plan.recordCount, ForceRecord{});
-        saved.resize(particles.size());
-    }
-};
-
-// The step by the plan. If a block's springs turn out not to be those the
-// plan was made for, every particle advanced so far is put back as it was
-// and false is returned.
-template <bool vex>
-[[gnu::always_inline]] inline bool stepByPlan(StepState& state, std::span<Particle> particles,
-                                              std::span<const Spring> springs,
-                                              float stiffnessScale, float factor) {
-    const StepPlan& plan = state.plan;
-    ForceRecord* records = state.records.data();
-    const __m128 scale = _mm_set1_ps(stiffnessScale);
-    const __m128 f = _mm_set1_ps(factor);
-    const std::size_t blocks = plan.advancedEnd.size() - 1;
-    BlockLengths lengths;
-    std::uint32_t done = 0;
-    auto advanceUpTo = [&](std::uint32_t end) {
-        for (; done < end; ++done) {
-            const std::uint32_t index = plan.advanced[done];
-            std::memcpy(&state.saved[done], &particles[index], sizeof(Particle));
-            advance<vex>(particles[index], plan.particleSlots[index], records, f);
-        }
+        return _mm_mul_ps(d, d);
     };
-    for (std::size_t b = 0; b < blocks; ++b) {
-        const std::size_t first = b * StepPlan::kBlock;
-        const std::size_t count = std::min(StepPlan::kBlock, springs.size() - first);
-        const std::size_t whole = count / 4 * 4;
-        __m128i same = _mm_set1_epi32(-1);
-        for (std::size_t i = 0; i < whole; i += 4) {
-            same = computeLengths(&springs[first + i], &plan.ends[first + i],
-                                  lengths.inverse + i, lengths.stretch + i, same);
-        }
-        if (whole < count) {
-            // The last springs, padded to a group with copies of the last one.
-            Spring group[4];
-            const std::size_t tail = first + whole;
-            std::fill(std::copy(&springs[tail], springs.data() + springs.size(), group),
-                      group + 4, springs.back());
-            same = computeLengths(group, &plan.ends[tail], lengths.inverse + whole,
-                                  lengths.stretch + whole, same);
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            const SpringSlots slots = plan.slots[first + i];
-            storeTerms(springs[first + i], lengths.inverse[i], lengths.stretch[i], scale,
-                       records[slots.a], records[slots.b]);
-        }
-        if (_mm_movemask_epi8(same) != 0xFFFF) {
-            for (std::uint32_t k = 0; k < done; ++k) {
-                std::memcpy(&particles[plan.advanced[k]], &state.saved[k], sizeof(Particle));
-            }
-            return false;
-        }
-        advanceUpTo(plan.advancedEnd[b]);
+    for (std::size_t i = 0; i < count; i += 4) {
+        __m128 x = squares(i), y = squares(i + 1), z = squares(i + 2), w = squares(i + 3);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 q = _mm_add_ps(_mm_add_ps(x, y), z);
+        const __m128 length = _mm_sqrt_ps(q);
+        // A zero squared length keeps the differences as they are (inverse 1)
+        // and leaves the length 0, which sqrt(+0) already is.
+        const __m128 isZero = _mm_cmpeq_ps(q, _mm_setzero_ps());
+        const __m128 inverse = _mm_or_ps(_mm_and_ps(isZero, one),
+                                         _mm_andnot_ps(isZero, _mm_div_ps(one, length)));
+        _mm_store_ps(inverses + i, inverse);
+        _mm_store_ps(lengths + i, length);
     }
-    advanceUpTo(plan.advancedEnd[blocks]);
-    return true;
 }
 
-// The step is compiled twice: for the SSE2 baseline and, chosen at run time,
-// with the AVX encoding of the same 4-lane operations (three-operand forms,
-// loads folded into arithmetic). The operations and their roundings are the
-// same; only the instruction count differs.
-bool stepByPlanSse2(StepState& state, std::span<Particle> particles,
-                    std::span<const Spring> springs, float stiffnessScale, float factor) {
-    return stepByPlan<false>(state, particles, springs, stiffnessScale, factor);
+[[gnu::always_inline]] inline __m128 broadcast(__m128 v) {
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
 }
 
-[[gnu::target("avx")]] bool stepByPlanAvx(StepState& state, std::span<Particle> particles,
-                                          std::span<const Spring> springs, float stiffnessScale,
-                                          float factor) {
-    return stepByPlan<true>(state, particles, springs, stiffnessScale, factor);
+// One spring per register; the sums are added to in spring order, because
+// each sum's rounding depends on the order of its terms.
+[[gnu::always_inline]] inline void addForces(const Spring* springs, std::size_t count,
+                                            float stiffnessScale, SumsDistance sums,
+                                            const Lengths& lengths) {
+    const __m128 scale = _mm_set1_ps(stiffnessScale);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Spring& s = springs[i];
+        const Particle& a = *s.particleA;
+        const Particle& b = *s.particleB;
+        const __m128 positionA = loadLanes(a.position), positionB = loadLanes(b.position);
+        const __m128 velocityA = loadLanes(a.velocity), velocityB = loadLanes(b.velocity);
+
+        const __m128 damping = _mm_set1_ps(s.damping);
+        const __m128 dampingA = _mm_mul_ps(damping, _mm_sub_ps(velocityB, velocityA));
+        const __m128 dampingB = _mm_mul_ps(damping, _mm_sub_ps(velocityA, velocityB));
+
+        const __m128 inverse = _mm_set1_ps(lengths.inverse[i]);
+        const __m128 stretch =
+            broadcast(_mm_sub_ss(_mm_load_ss(lengths.length + i), _mm_load_ss(&s.restLength)));
+        const __m128 stiffness = _mm_set1_ps(s.stiffness);
+        const __m128 towardA = _mm_mul_ps(_mm_sub_ps(positionA, positionB), inverse);
+        const __m128 towardB = _mm_mul_ps(_mm_sub_ps(positionB, positionA), inverse);
+        const __m128 forceB =
+            _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(stretch, towardA), stiffness), scale);
+        const __m128 forceA =
+            _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(stretch, towardB), stiffness), scale);
+
+        SumLanes& sumsA = sums.of(s.particleA);
+        SumLanes& sumsB = sums.of(s.particleB);
+        _mm_storeu_ps(sumsA.springForce, _mm_add_ps(_mm_loadu_ps(sumsA.springForce), forceA));
+        _mm_storeu_ps(sumsB.springForce, _mm_add_ps(_mm_loadu_ps(sumsB.springForce), forceB));
+        _mm_storeu_ps(sumsA.dampingForce, _mm_add_ps(_mm_loadu_ps(sumsA.dampingForce), dampingA));
+        _mm_storeu_ps(sumsB.dampingForce, _mm_add_ps(_mm_loadu_ps(sumsB.dampingForce), dampingB));
+    }
+}
+
+[[gnu::always_inline]] inline void gatherSpringForces(std::span<const Spring> springs,
+                                                     float stiffnessScale, SumsDistance sums) {
+    Lengths lengths;
+    for (std::size_t first = 0; first < springs.size(); first += kBlock) {
+        const std::size_t count = std::min(kBlock, springs.size() - first);
+        const Spring* block = springs.data() + first;
+        const std::size_t whole = count / 4 * 4;
+        computeLengths(block, whole, lengths.inverse, lengths.length);
+        if (whole < count) {
+            // The last springs, padded to a whole register with copies of the last one.
+            Spring padded[4];
+            std::fill(std::copy(block + whole, block + count, padded), padded + 4,
+                      block[count - 1]);
+            computeLengths(padded, 4, lengths.inverse + whole, lengths.length + whole);
+        }
+        addForces(block, count, stiffnessScale, sums, lengths);
+    }
+}
+
+// The spring pass is compiled twice: for the SSE2 baseline and, chosen at run
+// time, with the AVX encoding of the same 4-lane operations (three-operand
+// forms, loads folded into arithmetic). The operations and their roundings
+// are the same; only the instruction count differs.
+void gatherSpringForcesSse2(std::span<const Spring> springs, float stiffnessScale,
+                            SumsDistance sums) {
+    gatherSpringForces(springs, stiffnessScale, sums);
+}
+
+[[gnu::target("avx")]] void gatherSpringForcesAvx(std::span<const Spring> springs,
+                                                  float stiffnessScale, SumsDistance sums) {
+    gatherSpringForces(springs, stiffnessScale, sums);
+}
+
+void advanceParticles(std::span<Particle> particles, float factor, SumsDistance sums) {
+    const __m128 gravity = _mm_setr_ps(0.0f, -0.00001f, 0.0f, 0.0f);
+    const __m128 f = _mm_set1_ps(factor);
+    for (Particle& p : particles) {
+        if (!p.pinned) {
+            const SumLanes& sum = sums.of(&p);
+            const __m128 acceleration =
+                _mm_add_ps(_mm_loadu_ps(sum.dampingForce),
+                           _mm_add_ps(_mm_loadu_ps(sum.springForce), gravity));
+            const __m128 velocity =
+                _mm_add_ps(loadLanes(p.velocity), _mm_mul_ps(acceleration, f));
+            const __m128 position = _mm_add_ps(loadLanes(p.position), _mm_mul_ps(velocity, f));
+            p.velocity = store3(velocity);
+            p.position = store3(position);
+        } else {
+            p.velocity = {};
+        }
+        p.dampingForce = {};
+        p.springForce = {};
+    }
 }
 
 }  // namespace
@@ -247,15 +215,14 @@ bool stepInstructionsAvailable(StepInstructions instructions) {
 
 void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
                    float stiffnessScale, float factor, StepInstructions instructions) {
-    static StepState state;
-    const auto step = instructions == StepInstructions::Avx ? stepByPlanAvx : stepByPlanSse2;
-    // The springs' ends are checked against the plan as they are read; a
-    // plan for other springs or another particle store is made anew.
-    if (!state.plan.fits(particles) || state.plan.springCount != springs.size() ||
-        !step(state, particles, springs, stiffnessScale, factor)) {
-        state.rebuild(particles, springs);
-        step(state, particles, springs, stiffnessScale, factor);
+    static ParticleSums store;
+    const SumsDistance sums = store.load(particles);
+    if (instructions == StepInstructions::Avx) {
+        gatherSpringForcesAvx(springs, stiffnessScale, sums);
+    } else {
+        gatherSpringForcesSse2(springs, stiffnessScale, sums);
     }
+    advanceParticles(particles, factor, sums);
 }
 
 void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,

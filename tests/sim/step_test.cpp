@@ -315,29 +315,3 @@ TEST_P(StepLanesTest, RandomSmallSystemsMatchThePlainStepBitForBit) {
 }
 
 }  // namespace
-
-namespace {
-
-// The step keeps what it learnt of the springs between calls; a spring whose
-// end changes, with the stores' sizes and places as they were, must be seen.
-// When the changed spring is the last one, the particles advanced before the
-// step reaches it must be put back as they were.
-TEST_P(StepLanesTest, ChangedSpringEndsAreFollowedFromTheNextStep) {
-    for (int changed : {0, 179, 359}) {
-        reset();
-        buildLattice();
-        ReferenceBody reference;
-        SCOPED_TRACE(changed);
-        for (int n = 0; n < 6; ++n) {
-            if (n == 3) {
-                g_springs[changed].particleB = &particleAt(63);
-                reference.springs[changed].particleB = &reference.particles[63];
-            }
-            stepParticles(g_particles, g_springs, g_stiffnessScale, 60.0f, GetParam());
-            reference.step(60.0f);
-            ASSERT_EQ(firstDifference(reference.particles), -1) << "after step " << n;
-        }
-    }
-}
-
-}  // namespace
