@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -205,6 +206,18 @@ void advanceParticles(std::span<Particle> particles, float factor, SumsDistance 
     }
 }
 
+// Whether every spring's ends are particles of `particles`: the sums of an
+// end from elsewhere would be written outside the sums' storage.
+[[maybe_unused]] bool endsAreStepped(std::span<const Particle> particles,
+                                    std::span<const Spring> springs) {
+    auto stepped = [&](const Particle* p) {
+        return !particles.empty() && p >= particles.data() && p <= &particles.back();
+    };
+    return std::all_of(springs.begin(), springs.end(), [&](const Spring& s) {
+        return stepped(s.particleA) && stepped(s.particleB);
+    });
+}
+
 }  // namespace
 
 bool stepInstructionsAvailable(StepInstructions instructions) {
@@ -213,6 +226,7 @@ bool stepInstructionsAvailable(StepInstructions instructions) {
 
 void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
                    float stiffnessScale, float factor, StepInstructions instructions) {
+    assert(endsAreStepped(particles, springs));
     static ParticleSums store;
     const SumsDistance sums = store.load(particles);
     if (instructions == StepInstructions::Avx) {
