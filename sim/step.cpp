@@ -3,6 +3,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,7 +39,11 @@ struct SumsDistance {
 // result that is stored.
 [[gnu::always_inline]] inline __m128 loadLanes(const Vec3& v) { return _mm_loadu_ps(&v.x); }
 
-__m128 load3(const Vec3& v) { return _mm_setr_ps(v.x, v.y, v.z, 0.0f); }
+// The same with the fourth lane zero, for a vector whose lanes are summed.
+[[gnu::always_inline]] inline __m128 load3(const Vec3& v) {
+    const __m128 firstThree = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    return _mm_and_ps(loadLanes(v), firstThree);
+}
 
 // The sums lie at the particle store's stride, so that a spring finds its
 // ends' sums with one addition each and no index arithmetic. Kept between
@@ -69,26 +74,20 @@ private:
     std::vector<std::byte> sums_;
 };
 
-Vec3 store3(__m128 v) {
-    alignas(16) float lanes[4];
-    _mm_store_ps(lanes, v);
-    return {lanes[0], lanes[1], lanes[2]};
-}
-
 // Springs per pass: small enough for the first-level cache, large enough
 // that the independent iterations of a pass hide the root and division.
 constexpr std::size_t kBlock = 64;
 
-// Per spring: the inverse of its length and the length.
+// Per spring: the inverse of its length and its stretch, length - restLength.
 struct Lengths {
     alignas(16) float inverse[kBlock];
-    alignas(16) float length[kBlock];
+    alignas(16) float stretch[kBlock];
 };
 
-// Four springs per register: q = (x*x + y*y) + z*z of A - B, its root and
-// the root's inverse. `count` is a multiple of four.
+// Four springs per register: q = (x*x + y*y) + z*z of A - B, its root, the
+// root's inverse and the stretch. `count` is a multiple of four.
 [[gnu::always_inline]] inline void computeLengths(const Spring* springs, std::size_t count,
-                                                 float* inverses, float* lengths) {
+                                                 float* inverses, float* stretches) {
     const __m128 one = _mm_set1_ps(1.0f);
     auto squares = [&](std::size_t i) {
         const Spring& s = springs[i];
@@ -106,13 +105,11 @@ struct Lengths {
         const __m128 isZero = _mm_cmpeq_ps(q, _mm_setzero_ps());
         const __m128 inverse = _mm_or_ps(_mm_and_ps(isZero, one),
                                          _mm_andnot_ps(isZero, _mm_div_ps(one, length)));
+        const __m128 rest = _mm_setr_ps(springs[i].restLength, springs[i + 1].restLength,
+                                        springs[i + 2].restLength, springs[i + 3].restLength);
         _mm_store_ps(inverses + i, inverse);
-        _mm_store_ps(lengths + i, length);
+        _mm_store_ps(stretches + i, _mm_sub_ps(length, rest));
     }
-}
-
-[[gnu::always_inline]] inline __m128 broadcast(__m128 v) {
-    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
 }
 
 // One spring per register; the sums are added to in spring order, because
@@ -133,8 +130,7 @@ struct Lengths {
         const __m128 dampingB = _mm_mul_ps(damping, _mm_sub_ps(velocityA, velocityB));
 
         const __m128 inverse = _mm_set1_ps(lengths.inverse[i]);
-        const __m128 stretch =
-            broadcast(_mm_sub_ss(_mm_load_ss(lengths.length + i), _mm_load_ss(&s.restLength)));
+        const __m128 stretch = _mm_set1_ps(lengths.stretch[i]);
         const __m128 stiffness = _mm_set1_ps(s.stiffness);
         const __m128 towardA = _mm_mul_ps(_mm_sub_ps(positionA, positionB), inverse);
         const __m128 towardB = _mm_mul_ps(_mm_sub_ps(positionB, positionA), inverse);
@@ -159,13 +155,13 @@ struct Lengths {
         const std::size_t count = std::min(kBlock, springs.size() - first);
         const Spring* block = springs.data() + first;
         const std::size_t whole = count / 4 * 4;
-        computeLengths(block, whole, lengths.inverse, lengths.length);
+        computeLengths(block, whole, lengths.inverse, lengths.stretch);
         if (whole < count) {
             // The last springs, padded to a whole register with copies of the last one.
             Spring padded[4];
             std::fill(std::copy(block + whole, block + count, padded), padded + 4,
                       block[count - 1]);
-            computeLengths(padded, 4, lengths.inverse + whole, lengths.length + whole);
+            computeLengths(padded, 4, lengths.inverse + whole, lengths.stretch + whole);
         }
         addForces(block, count, stiffnessScale, sums, lengths);
     }
@@ -197,14 +193,29 @@ void advanceParticles(std::span<Particle> particles, float factor, SumsDistance 
             const __m128 velocity =
                 _mm_add_ps(loadLanes(p.velocity), _mm_mul_ps(acceleration, f));
             const __m128 position = _mm_add_ps(loadLanes(p.position), _mm_mul_ps(velocity, f));
-            p.velocity = store3(velocity);
-            p.position = store3(position);
+            // Each store's fourth lane lands on the next field, written after it.
+            static_assert(offsetof(Particle, velocity) == 12 &&
+                          offsetof(Particle, dampingForce) == 24);
+            _mm_storeu_ps(&p.position.x, position);
+            _mm_storeu_ps(&p.velocity.x, velocity);
         } else {
             p.velocity = {};
         }
         p.dampingForce = {};
         p.springForce = {};
     }
+}
+
+// Whether every spring's ends are particles of `particles`: the sums of an
+// end from elsewhere would be written outside the sums' storage.
+[[maybe_unused]] bool endsAreStepped(std::span<const Particle> particles,
+                                    std::span<const Spring> springs) {
+    auto stepped = [&](const Particle* p) {
+        return !particles.empty() && p >= particles.data() && p <= &particles.back();
+    };
+    return std::all_of(springs.begin(), springs.end(), [&](const Spring& s) {
+        return stepped(s.particleA) && stepped(s.particleB);
+    });
 }
 
 }  // namespace
@@ -215,6 +226,7 @@ bool stepInstructionsAvailable(StepInstructions instructions) {
 
 void stepParticles(std::span<Particle> particles, std::span<const Spring> springs,
                    float stiffnessScale, float factor, StepInstructions instructions) {
+    assert(endsAreStepped(particles, springs));
     static ParticleSums store;
     const SumsDistance sums = store.load(particles);
     if (instructions == StepInstructions::Avx) {
