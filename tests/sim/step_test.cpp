@@ -1,5 +1,6 @@
+#include <bit>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -194,11 +195,23 @@ struct ReferenceBody {
     void step(float f) { referenceStep(particles, springs, g_stiffnessScale, f); }
 };
 
-// Byte-wise, so that even the sign of a zero and a NaN's bits must agree.
+// Bit for bit, so that even the sign of a zero must agree; a NaN need only
+// meet a NaN, since which operand's payload an add or multiply of two NaNs
+// keeps is the compiler's choice of operand order, in both steps alike.
+bool sameBits(float a, float b) {
+    if (std::isnan(a) && std::isnan(b)) return true;
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+bool sameBits(const Vec3& a, const Vec3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+
 // Returns the index of the first particle that differs, or -1.
 int firstDifference(const std::vector<Particle>& expected) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        if (std::memcmp(&g_particles[i], &expected[i], offsetof(Particle, pinned)) != 0) {
+        const Particle& p = g_particles[i];
+        const Particle& e = expected[i];
+        if (!sameBits(p.position, e.position) || !sameBits(p.velocity, e.velocity) ||
+            !sameBits(p.dampingForce, e.dampingForce) || !sameBits(p.springForce, e.springForce)) {
             return static_cast<int>(i);
         }
     }
