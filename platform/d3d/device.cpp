@@ -239,23 +239,23 @@ void Device::beginLines(LineStates& saved) {
     saved = {renderStates_[D3DRS_ZENABLE], renderStates_[D3DRS_CULLMODE], renderStates_[D3DRS_ALPHABLENDENABLE],
              renderStates_[D3DRS_ALPHATESTENABLE], fvf_, vertexStage_, pixelStage_, declaration_};
     if (declaration_ != nullptr) declaration_->AddRef();
-    for (std::size_t i = 0; i < std::size(kLineStates); ++i) renderStates_.set(kLineStates[i], kLineValues[i]);
+    for (std::size_t i = 0; i < std::size(kLineStates); ++i) renderStates_.assign(kLineStates[i], kLineValues[i]);
     vertexStage_ = nullptr;
     pixelStage_ = nullptr;
-    SetFVF(kLineFvf);
+    // As SetFVF does: the format replaces the declaration.
+    rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
+    fvf_ = kLineFvf;
 }
 
 void Device::endLines(const LineStates& saved) {
     const DWORD values[] = {saved.zEnable, saved.cullMode, saved.alphaBlend, saved.alphaTest};
-    for (std::size_t i = 0; i < std::size(kLineStates); ++i) renderStates_.set(kLineStates[i], values[i]);
+    for (std::size_t i = 0; i < std::size(kLineStates); ++i) renderStates_.assign(kLineStates[i], values[i]);
     vertexStage_ = saved.vertexStage;
     pixelStage_ = saved.pixelStage;
-    SetVertexDeclaration(saved.declaration);
-    if (saved.declaration == nullptr) {
-        SetFVF(saved.fvf);
-    } else {
-        saved.declaration->Release();
-    }
+    // As SetVertexDeclaration and then, without one, SetFVF with the saved format.
+    rebind(declaration_, saved.declaration);
+    fvf_ = saved.declaration == nullptr ? saved.fvf : 0;
+    if (saved.declaration != nullptr) saved.declaration->Release();
 }
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
