@@ -20,10 +20,14 @@ namespace d3d {
 
 inline constexpr int kMaxVaryingFloats = kMaxVaryings * 4;
 
-struct ScreenVertex {
+// Where a vertex lands: all that a walk without planes reads.
+struct ScreenPoint {
     float x, y;  // pixels
     float z;     // depth, 0..1
     float invW;  // 1 / clip w
+};
+
+struct ScreenVertex : ScreenPoint {
     float varyings[kMaxVaryingFloats];  // each varying times invW
 };
 
@@ -51,7 +55,7 @@ inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
 
 inline std::int64_t snap(float v) { return static_cast<std::int64_t>(std::floor(v * kSub + 0.5f)); }
 
-inline bool usable(const ScreenVertex& v) {
+inline bool usable(const ScreenPoint& v) {
     return std::isfinite(v.z) && std::isfinite(v.invW) && std::fabs(v.x) <= kMaxCoordinate &&
            std::fabs(v.y) <= kMaxCoordinate;
 }
@@ -289,7 +293,7 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
 // they do not; the caller then draws the two triangles. A sink whose rows
 // are only filled with one colour says so by directFill().
 template <class Sink>
-bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ScreenVertex& d,
+bool rasterizeFlatQuad(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, const ScreenPoint& d,
                        D3DCULL cull, int width, int height, Sink& sink) {
     using namespace raster;
     if (!usable(a) || !usable(b) || !usable(c) || !usable(d)) return false;
