@@ -48,7 +48,7 @@ bool clipSegment(Float4& p, Float4& q) {
 
 }  // namespace
 
-Line::Line(IDirect3DDevice9* device, float viewportWidth, float viewportHeight)
+Line::Line(Device* device, float viewportWidth, float viewportHeight)
     : device_(device), viewportWidth_(viewportWidth), viewportHeight_(viewportHeight) {
     device_->AddRef();
 }
@@ -73,41 +73,14 @@ HRESULT Line::SetWidth(float width) {
 
 HRESULT Line::Begin() {
     if (begun_) return D3DERR_INVALIDCALL;
-    SavedState s{};
-    device_->GetRenderState(D3DRS_ZENABLE, &s.zEnable);
-    device_->GetRenderState(D3DRS_CULLMODE, &s.cullMode);
-    device_->GetRenderState(D3DRS_ALPHABLENDENABLE, &s.alphaBlend);
-    device_->GetRenderState(D3DRS_ALPHATESTENABLE, &s.alphaTest);
-    device_->GetFVF(&s.fvf);
-    device_->GetVertexShader(&s.vertexStage);
-    device_->GetPixelShader(&s.pixelStage);
-    device_->GetVertexDeclaration(&s.declaration);
-    saved_ = s;
-
-    // Opaque, on top of everything, whichever way it winds.
-    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    device_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-    device_->SetVertexShader(nullptr);
-    device_->SetPixelShader(nullptr);
-    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    device_->beginLines(saved_);
     begun_ = true;
     return S_OK;
 }
 
 HRESULT Line::End() {
     if (!begun_) return D3DERR_INVALIDCALL;
-    const SavedState& s = saved_;
-    device_->SetRenderState(D3DRS_ZENABLE, s.zEnable);
-    device_->SetRenderState(D3DRS_CULLMODE, s.cullMode);
-    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, s.alphaBlend);
-    device_->SetRenderState(D3DRS_ALPHATESTENABLE, s.alphaTest);
-    device_->SetVertexShader(s.vertexStage);
-    device_->SetPixelShader(s.pixelStage);
-    device_->SetVertexDeclaration(s.declaration);
-    if (s.declaration == nullptr) device_->SetFVF(s.fvf);
-    if (s.declaration != nullptr) s.declaration->Release();
+    device_->endLines(saved_);
     saved_ = {};
     begun_ = false;
     return S_OK;
@@ -151,6 +124,9 @@ HRESULT D3DXCreateLine(IDirect3DDevice9* device, ID3DXLine** line) {
     if (line == nullptr) return d3d::refuse(D3DERR_INVALIDCALL, "the line pointer is null");
     *line = nullptr;
     if (device == nullptr) return d3d::refuse(D3DERR_INVALIDCALL, "the device is null");
+    // The line saves and restores states through the layer's own device.
+    auto* own = dynamic_cast<d3d::Device*>(device);
+    if (own == nullptr) return d3d::refuse(D3DERR_INVALIDCALL, "the device is not one this layer made");
     // The line maps its points to the back buffer's size.
     IDirect3DSurface9* backBuffer = nullptr;
     if (const HRESULT result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer); FAILED(result)) {
@@ -160,6 +136,6 @@ HRESULT D3DXCreateLine(IDirect3DDevice9* device, ID3DXLine** line) {
     const HRESULT described = backBuffer->GetDesc(&desc);
     backBuffer->Release();
     if (FAILED(described)) return d3d::refuse(described, "the device's back buffer cannot be described");
-    *line = new (std::nothrow) d3d::Line(device, static_cast<float>(desc.Width), static_cast<float>(desc.Height));
+    *line = new (std::nothrow) d3d::Line(own, static_cast<float>(desc.Width), static_cast<float>(desc.Height));
     return *line != nullptr ? S_OK : E_OUTOFMEMORY;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "platform/d3d/pixel_pipeline.h"
@@ -222,6 +223,39 @@ HRESULT Device::GetPixelShader(const PixelStage** stage) {
     if (stage == nullptr) return D3DERR_INVALIDCALL;
     *stage = pixelStage_;
     return S_OK;
+}
+
+namespace {
+
+// What a line draws with: opaque, on top of everything, whichever way it winds.
+constexpr D3DRENDERSTATETYPE kLineStates[] = {D3DRS_ZENABLE, D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE,
+                                              D3DRS_ALPHATESTENABLE};
+constexpr DWORD kLineValues[] = {D3DZB_FALSE, D3DCULL_NONE, FALSE, FALSE};
+constexpr DWORD kLineFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
+
+}  // namespace
+
+void Device::beginLines(LineStates& saved) {
+    saved = {renderStates_[D3DRS_ZENABLE], renderStates_[D3DRS_CULLMODE], renderStates_[D3DRS_ALPHABLENDENABLE],
+             renderStates_[D3DRS_ALPHATESTENABLE], fvf_, vertexStage_, pixelStage_, declaration_};
+    if (declaration_ != nullptr) declaration_->AddRef();
+    for (std::size_t i = 0; i < std::size(kLineStates); ++i) renderStates_.assign(kLineStates[i], kLineValues[i]);
+    vertexStage_ = nullptr;
+    pixelStage_ = nullptr;
+    // As SetFVF does: the format replaces the declaration.
+    rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
+    fvf_ = kLineFvf;
+}
+
+void Device::endLines(const LineStates& saved) {
+    const DWORD values[] = {saved.zEnable, saved.cullMode, saved.alphaBlend, saved.alphaTest};
+    for (std::size_t i = 0; i < std::size(kLineStates); ++i) renderStates_.assign(kLineStates[i], values[i]);
+    vertexStage_ = saved.vertexStage;
+    pixelStage_ = saved.pixelStage;
+    // As SetVertexDeclaration and then, without one, SetFVF with the saved format.
+    rebind(declaration_, saved.declaration);
+    fvf_ = saved.declaration == nullptr ? saved.fvf : 0;
+    if (saved.declaration != nullptr) saved.declaration->Release();
 }
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {

@@ -75,6 +75,19 @@ public:
     HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT count) override;
     HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT count) override;
 
+    // The line object's bracket, one call each way rather than a Get and a
+    // Set per state: what a line changes, saved and set for drawing, then
+    // put back exactly as the public calls one by one would, states the
+    // caller changed in between included.
+    struct LineStates {
+        DWORD zEnable, cullMode, alphaBlend, alphaTest, fvf;
+        const VertexStage* vertexStage;
+        const PixelStage* pixelStage;
+        VertexDeclaration* declaration;  // referenced while saved
+    };
+    void beginLines(LineStates& saved);
+    void endLines(const LineStates& saved);
+
 private:
     struct Stream {
         VertexBuffer* buffer = nullptr;  // bound, not referenced

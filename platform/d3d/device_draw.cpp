@@ -22,17 +22,10 @@ struct TransformedColorVertex {
 };
 
 // Only where the vertex is, for a triangle whose pixels read no varyings.
-ScreenVertex placed(const TransformedColorVertex& v) {
-    ScreenVertex s{};
-    s.x = v.x;
-    s.y = v.y;
-    s.z = v.z;
-    s.invW = v.rhw;
-    return s;
-}
+ScreenPoint placed(const TransformedColorVertex& v) { return {v.x, v.y, v.z, v.rhw}; }
 
 ScreenVertex toScreen(const TransformedColorVertex& v) {
-    ScreenVertex s = placed(v);
+    ScreenVertex s{placed(v), {}};
     const D3DCOLOR c = v.color;
     const float color[4] = {(c >> 16 & 0xFF) / 255.0f, (c >> 8 & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
                             (c >> 24) / 255.0f};
@@ -210,7 +203,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         }
         // A flat triangle's pixels read no varyings: its corners need only their places.
         pipeline.setFlatColor(flatColor(toScreen(v[0])));
-        const ScreenVertex corners[3] = {placed(v[0]), placed(v[1]), placed(v[2])};
+        const ScreenPoint corners[3] = {placed(v[0]), placed(v[1]), placed(v[2])};
         // A quad drawn as (a, b, c), (c, b, d), as the line object draws its
         // segments, is filled in one walk when nothing reads its planes.
         if (!pipeline.needsDepth() && p + 1 < primitiveCount) {
@@ -223,7 +216,8 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
                 continue;
             }
         }
-        rasterizeTriangle(corners[0], corners[1], corners[2], 4, cull, width, height, pipeline);
+        rasterizeTriangle(ScreenVertex{corners[0], {}}, ScreenVertex{corners[1], {}}, ScreenVertex{corners[2], {}}, 4,
+                          cull, width, height, pipeline);
     }
     // Direct3D leaves stream 0 unset after drawing from user memory.
     SetStreamSource(0, nullptr, 0, 0);

@@ -10,6 +10,7 @@ void PixelPipeline::shadeSpan(int y, int lo, int hi, const float* base, const fl
     std::uint32_t* target = color_.row(static_cast<UINT>(y)) + lo;
     const VaryingRow row{base + 1, step + 1, shading_.varyingFloats};
     std::uint32_t colours[kRun];
+    if (writer_ == nullptr && !state_.depthTest) writer_ = chooseRowWriter(state_);
     for (int first = 0; first < count; first += kRun) {
         const int n = std::min(kRun, count - first);
         if (flat_) {

@@ -42,8 +42,7 @@ public:
     // The depth plane, when the state tests depth, must hold its contents
     // (no fill left pending).
     PixelPipeline(const FragmentState& state, const PixelShading& shading, ColorPlane& color, DepthPlane* depth)
-        : state_(state), shading_(shading), color_(color), depth_(depth), writer_(chooseRowWriter(state)),
-          writesOnly_(writesOnly(state)),
+        : state_(state), shading_(shading), color_(color), depth_(depth), writesOnly_(writesOnly(state)),
           stageLoop_(blendedRowLoop(state, shading)) {}
 
     // A triangle whose every pixel gets this colour, without reading
@@ -99,7 +98,7 @@ private:
     const PixelShading& shading_;
     ColorPlane& color_;
     DepthPlane* depth_;
-    RowWriter writer_;
+    RowWriter writer_ = nullptr;  // chosen at the first span that needs it: fills and stage loops do not
     bool writesOnly_;
     // The stage's own loop that shades and blends, when it has one for the
     // state; depth-tested pixels take the general path.

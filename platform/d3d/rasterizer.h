@@ -20,10 +20,14 @@ namespace d3d {
 
 inline constexpr int kMaxVaryingFloats = kMaxVaryings * 4;
 
-struct ScreenVertex {
+// Where a vertex lands: all that a walk without planes reads.
+struct ScreenPoint {
     float x, y;  // pixels
     float z;     // depth, 0..1
     float invW;  // 1 / clip w
+};
+
+struct ScreenVertex : ScreenPoint {
     float varyings[kMaxVaryingFloats];  // each varying times invW
 };
 
@@ -51,7 +55,7 @@ inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
 
 inline std::int64_t snap(float v) { return static_cast<std::int64_t>(std::floor(v * kSub + 0.5f)); }
 
-inline bool usable(const ScreenVertex& v) {
+inline bool usable(const ScreenPoint& v) {
     return std::isfinite(v.z) && std::isfinite(v.invW) && std::fabs(v.x) <= kMaxCoordinate &&
            std::fabs(v.y) <= kMaxCoordinate;
 }
@@ -115,17 +119,18 @@ template <bool kClampColumns, class Row>
 }
 
 // Calls row(py, lo, hi) for each row of pixel centres inside the strictly
-// convex polygon X, Y (count corners, snapped, clockwise on screen: positive
-// area) and inside width x height, by the top-left rule; before them the
-// sink's covers(x1, y1, x2, y2) with a rectangle that holds them all.
+// convex polygon X, Y (kCount corners, snapped, clockwise on screen:
+// positive area) and inside width x height, by the top-left rule; before
+// them the sink's covers(x1, y1, x2, y2) with a rectangle that holds them all.
 //
 // Between two corners' heights exactly one edge bounds each side (the other
 // edges' lines pass strictly outside there, as the polygon is strictly
 // convex), so those rows step just those two; a row through a corner's
-// height is worked out from every edge.
-template <class Sink, class Row>
-void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int width, int height, Sink& sink,
-                Row&& row) {
+// height is worked out from every edge. The corner count is a constant so
+// that the loops over the corners unroll.
+template <int kCount, class Sink, class Row>
+void walkConvex(const std::int64_t* X, const std::int64_t* Y, int width, int height, Sink& sink, Row&& row) {
+    constexpr int count = kCount;
     const std::int64_t minX = *std::min_element(X, X + count), maxX = *std::max_element(X, X + count);
     const std::int64_t minY = *std::min_element(Y, Y + count), maxY = *std::max_element(Y, Y + count);
     const std::int64_t leftmostColumn = -floorDiv(kHalf - minX, kSub), rightmostColumn = floorDiv(maxX - kHalf, kSub);
@@ -140,6 +145,7 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int count, int wid
                 static_cast<int>(lastRow) + 1);
 
     constexpr int kMaxCorners = 4;
+    static_assert(kCount >= 3 && kCount <= kMaxCorners);
     PolygonEdge edges[kMaxCorners];
     const std::int64_t firstCentreY = firstRow * kSub + kHalf;
     for (int i = 0; i < count; ++i) {
@@ -264,7 +270,7 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
         }
     }
 
-    walkConvex(X, Y, 3, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+    walkConvex<3>(X, Y, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
         const double centreY = double(py) + 0.5, centreX = double(lo) + 0.5;
         for (int q = firstPlane; q < planes; ++q) {
             rowBase[q] = static_cast<float>(q0[q] + dqdx[q] * centreX + dqdy[q] * centreY);
@@ -287,7 +293,7 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
 // they do not; the caller then draws the two triangles. A sink whose rows
 // are only filled with one colour says so by directFill().
 template <class Sink>
-bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, const ScreenVertex& d,
+bool rasterizeFlatQuad(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, const ScreenPoint& d,
                        D3DCULL cull, int width, int height, Sink& sink) {
     using namespace raster;
     if (!usable(a) || !usable(b) || !usable(c) || !usable(d)) return false;
@@ -320,11 +326,11 @@ bool rasterizeFlatQuad(const ScreenVertex& a, const ScreenVertex& b, const Scree
             row[hi] = color;
             if (hi - lo > 1) fillBetween(row + lo + 1, row + hi, color);
         };
-        walkConvex(X, Y, 4, width, height, sink, fillRow);
+        walkConvex<4>(X, Y, width, height, sink, fillRow);
         return true;
     }
     const float unread[2 + kMaxVaryingFloats] = {};
-    walkConvex(X, Y, 4, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+    walkConvex<4>(X, Y, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
         sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi), unread, unread);
     });
     return true;

@@ -20,6 +20,8 @@ public:
     HRESULT get(DWORD state, DWORD* value) const;
 
     DWORD operator[](D3DRENDERSTATETYPE state) const { return values_[state]; }
+    // For the layer's own fixed lists of states, which are known: no check.
+    void assign(D3DRENDERSTATETYPE state, DWORD value) { values_[state] = value; }
 
 private:
     static constexpr std::size_t kSlots = D3DRS_BLENDOPALPHA + 1;

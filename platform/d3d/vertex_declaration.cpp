@@ -104,7 +104,13 @@ void VertexDeclaration::decode(const StreamSource* streams, UINT vertex, VertexA
             target = {((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f, (argb & 0xFF) / 255.0f,
                       (argb >> 24) / 255.0f};
         } else {
-            std::memcpy(&target, at, typeSize(fetch.type));
+            // One fixed-size copy per type, which the compiler turns into moves.
+            switch (fetch.type) {
+                case D3DDECLTYPE_FLOAT1: std::memcpy(&target, at, 4); break;
+                case D3DDECLTYPE_FLOAT2: std::memcpy(&target, at, 8); break;
+                case D3DDECLTYPE_FLOAT3: std::memcpy(&target, at, 12); break;
+                default: std::memcpy(&target, at, 16); break;  // FLOAT4, the only type left
+            }
         }
     }
 }

@@ -114,4 +114,42 @@ TEST_F(LineTest, DrawsOverEverythingAndRestoresTheDeviceStates) {
     if (declaration != nullptr) declaration->Release();
 }
 
+// What the caller changes between Begin and End is put back to what Begin
+// found too, and a vertex format in force comes back without a declaration.
+TEST_F(LineTest, EndPutsBackStatesChangedInsideTheBracketAndTheVertexFormat) {
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    ASSERT_EQ(device_->SetFVF(D3DFVF_XYZ), S_OK);
+    device_->SetVertexShader(&vertexStage_);
+    device_->SetPixelShader(nullptr);
+
+    ASSERT_EQ(line_->Begin(), S_OK);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetPixelShader(&pixelStage_);
+    device_->SetVertexDeclaration(declaration_);
+    ASSERT_EQ(line_->End(), S_OK);
+    EXPECT_EQ(line_->End(), D3DERR_INVALIDCALL);
+
+    const std::pair<D3DRENDERSTATETYPE, DWORD> expected[] = {
+        {D3DRS_ZENABLE, D3DZB_TRUE}, {D3DRS_CULLMODE, D3DCULL_CW}, {D3DRS_ALPHABLENDENABLE, FALSE}};
+    for (const auto& [state, value] : expected) {
+        DWORD now = 0;
+        device_->GetRenderState(state, &now);
+        EXPECT_EQ(now, value) << state;
+    }
+    const d3d::VertexStage* vs = nullptr;
+    const d3d::PixelStage* ps = &pixelStage_;
+    IDirect3DVertexDeclaration9* declaration = declaration_;
+    DWORD fvf = 0;
+    device_->GetVertexShader(&vs);
+    device_->GetPixelShader(&ps);
+    device_->GetVertexDeclaration(&declaration);
+    device_->GetFVF(&fvf);
+    EXPECT_EQ(vs, &vertexStage_);
+    EXPECT_EQ(ps, nullptr);
+    EXPECT_EQ(declaration, nullptr);
+    EXPECT_EQ(fvf, static_cast<DWORD>(D3DFVF_XYZ));
+}
+
 }  // namespace

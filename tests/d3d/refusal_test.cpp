@@ -9,6 +9,7 @@
 #include "platform/d3d/result_names.h"
 #include "platform/os/windows.h"
 #include "tests/d3d/device_fixture.h"
+#include "tests/effect/fake_device.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ TEST_F(Refusal, BuffersDeclarationsAndLinesSayWhy) {
     IDirect3DIndexBuffer9* indices = nullptr;
     IDirect3DVertexDeclaration9* declaration = nullptr;
     ID3DXLine* line = nullptr;
+    FakeDevice foreign;  // a device of another implementation
     const D3DVERTEXELEMENT9 repeated[] = {
         {0, 0, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
         {0, 16, D3DDECLTYPE_FLOAT4, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
@@ -101,6 +103,7 @@ TEST_F(Refusal, BuffersDeclarationsAndLinesSayWhy) {
         {[&] { return device_->CreateVertexDeclaration(oddOffset, &declaration); },
          "element 0: offset 2 is not a multiple of 4"},
         {[&] { return D3DXCreateLine(nullptr, &line); }, "the device is null"},
+        {[&] { return D3DXCreateLine(&foreign, &line); }, "the device is not one this layer made"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.call(), D3DERR_INVALIDCALL) << c.reason;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "effect_file.h"
@@ -103,6 +104,26 @@ TEST_F(DescriptionsTest, HandlesAndNamesReachTheSameParameterAndTechnique) {
     ASSERT_EQ(effect->Begin(&passes, 0), S_OK);
     EXPECT_EQ(passes, 2u);
     EXPECT_EQ(effect->End(), S_OK);
+}
+
+// The same name buffer used again with other text in it finds what the
+// text names now, not what it named the last time.
+TEST_F(DescriptionsTest, NameBufferRewrittenInPlaceFindsItsNewName) {
+    char name[16] = "amount";
+    ASSERT_EQ(effect->SetFloat(name, 2.0f), S_OK);
+    std::strcpy(name, "colour");
+    EXPECT_EQ(effect->SetFloat(name, 3.0f), D3DERR_INVALIDCALL);  // a float4 takes no float
+    const D3DXVECTOR4 value = {1, 2, 3, 4};
+    EXPECT_EQ(effect->SetVector(name, &value), S_OK);
+    std::strcpy(name, "amoun");
+    EXPECT_EQ(effect->SetFloat(name, 4.0f), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect->GetParameterByName(nullptr, name), nullptr);
+
+    float amount = 0, colour[4] = {};
+    ASSERT_EQ(effect->GetValue("amount", &amount, sizeof amount), S_OK);
+    ASSERT_EQ(effect->GetValue("colour", colour, sizeof colour), S_OK);
+    EXPECT_EQ(amount, 2.0f);
+    EXPECT_EQ(colour[3], 4.0f);
 }
 
 }  // namespace

@@ -7,10 +7,15 @@
 
 namespace d3d::fx {
 
-// The states are few (one entry per render state name) and so are the
-// registers, so the linear checks for repeats stay cheap.
+// The states are few (one entry per render state name), so the linear
+// check for repeats stays cheap.
 DeviceStateSnapshot::DeviceStateSnapshot(const LinkedTechnique& technique,
                                          const std::vector<ParameterDeclaration>& parameters) {
+    struct Register {
+        StageKind stage;
+        UINT index;
+    };
+    std::vector<Register> registers;
     for (const LinkedPass& pass : technique.passes) {
         for (const StateAssignment& assignment : pass.states) {
             const bool known = std::ranges::any_of(
@@ -22,12 +27,21 @@ DeviceStateSnapshot::DeviceStateSnapshot(const LinkedTechnique& technique,
         for (const RegisterUpload& upload : pass.uploads) {
             const UINT count = registerCount(parameters[upload.parameter].type);
             for (UINT r = upload.firstRegister; r < upload.firstRegister + count; ++r) {
-                const bool known = std::ranges::any_of(registers_, [&](const SavedRegister& saved) {
-                    return saved.stage == upload.stage && saved.index == r;
-                });
-                if (!known) registers_.push_back({upload.stage, r, {}, false});
+                registers.push_back({upload.stage, r});
             }
         }
+    }
+    const auto key = [](const Register& r) { return std::pair(r.stage, r.index); };
+    std::ranges::sort(registers, {}, key);
+    const auto [repeats, end] = std::ranges::unique(registers, {}, key);
+    registers.erase(repeats, end);
+    for (const Register& r : registers) {
+        if (!runs_.empty() && runs_.back().stage == r.stage && runs_.back().first + runs_.back().count == r.index) {
+            ++runs_.back().count;
+        } else {
+            runs_.push_back({r.stage, r.index, 1, values_.size(), false});
+        }
+        values_.insert(values_.end(), 4, 0.0f);
     }
 }
 
@@ -41,11 +55,11 @@ void DeviceStateSnapshot::capture(IDirect3DDevice9& device, DWORD flags) {
     if (flags & D3DXFX_DONOTSAVESHADERSTATE) return;
     if (setsVertexStage_) vertexStageSaved_ = SUCCEEDED(device.GetVertexShader(&vertexStage_));
     if (setsPixelStage_) pixelStageSaved_ = SUCCEEDED(device.GetPixelShader(&pixelStage_));
-    for (SavedRegister& saved : registers_) {
-        float* out = saved.value.data();
-        const HRESULT got = saved.stage == StageKind::Vertex ? device.GetVertexShaderConstantF(saved.index, out, 1)
-                                                             : device.GetPixelShaderConstantF(saved.index, out, 1);
-        saved.saved = SUCCEEDED(got);
+    for (SavedRun& run : runs_) {
+        float* out = values_.data() + run.offset;
+        const HRESULT got = run.stage == StageKind::Vertex ? device.GetVertexShaderConstantF(run.first, out, run.count)
+                                                           : device.GetPixelShaderConstantF(run.first, out, run.count);
+        run.saved = SUCCEEDED(got);
     }
 }
 
@@ -58,12 +72,12 @@ HRESULT DeviceStateSnapshot::restore(IDirect3DDevice9& device) {
     }
     if (vertexStageSaved_) result.add(device.SetVertexShader(vertexStage_));
     if (pixelStageSaved_) result.add(device.SetPixelShader(pixelStage_));
-    for (SavedRegister& saved : registers_) {
-        if (!saved.saved) continue;
-        const float* in = saved.value.data();
-        result.add(saved.stage == StageKind::Vertex ? device.SetVertexShaderConstantF(saved.index, in, 1)
-                                                    : device.SetPixelShaderConstantF(saved.index, in, 1));
-        saved.saved = false;
+    for (SavedRun& run : runs_) {
+        if (!run.saved) continue;
+        const float* in = values_.data() + run.offset;
+        result.add(run.stage == StageKind::Vertex ? device.SetVertexShaderConstantF(run.first, in, run.count)
+                                                  : device.SetPixelShaderConstantF(run.first, in, run.count));
+        run.saved = false;
     }
     renderStatesSaved_ = vertexStageSaved_ = pixelStageSaved_ = false;
     return result.result();

@@ -5,9 +5,10 @@
 // stages they select and the constant registers those stages read. What
 // the passes do not touch is neither saved nor restored. Which states and
 // registers those are is worked out once, when the effect is made, so that
-// saving and restoring allocate nothing.
+// saving and restoring allocate nothing; neighbouring registers of a stage
+// are saved and put back as one run, in one device call.
 
-#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "platform/d3d/d3d9.h"
@@ -28,10 +29,11 @@ public:
     HRESULT restore(IDirect3DDevice9& device);
 
 private:
-    struct SavedRegister {
+    struct SavedRun {
         StageKind stage;
-        UINT index;
-        std::array<float, 4> value;
+        UINT first;
+        UINT count;
+        std::size_t offset;  // of its first float in values_
         bool saved;
     };
 
@@ -43,7 +45,8 @@ private:
     const VertexStage* vertexStage_ = nullptr;
     bool pixelStageSaved_ = false;
     const PixelStage* pixelStage_ = nullptr;
-    std::vector<SavedRegister> registers_;       // each register once
+    std::vector<SavedRun> runs_;                     // each register in one run
+    std::vector<float> values_;                      // the runs' registers, four floats each
 };
 
 }  // namespace d3d::fx

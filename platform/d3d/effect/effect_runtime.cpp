@@ -93,8 +93,15 @@ HRESULT EffectRuntime::GetParameterDesc(D3DXHANDLE parameter, D3DXPARAMETER_DESC
 
 int EffectRuntime::findParameter(D3DXHANDLE name) const {
     if (name == nullptr) return -1;
+    RecentName& recent = recentParameters_[(reinterpret_cast<std::uintptr_t>(name) >> 3) % kRecentNames];
+    // The same address may hold another name by now: the text decides.
+    if (recent.name == name && std::strcmp(name, effect_.parameters[recent.index].name.c_str()) == 0) {
+        return static_cast<int>(recent.index);
+    }
     const auto found = parameterIndex_.find(name);
-    return found == parameterIndex_.end() ? -1 : static_cast<int>(found->second);
+    if (found == parameterIndex_.end()) return -1;
+    recent = {name, found->second};
+    return static_cast<int>(found->second);
 }
 
 int EffectRuntime::findTechnique(D3DXHANDLE name) const {

@@ -6,8 +6,11 @@
 // only through IDirect3DDevice9 and holds one reference on it while alive.
 // Names are found through hash maps made once, so a call by name costs the
 // same however many declarations the file has, and no call from
-// SetTechnique to End allocates.
+// SetTechnique to End allocates. A caller passes the same few name strings
+// frame after frame, so the index each name pointer last found is kept and
+// taken again once the text there still spells that parameter's name.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
@@ -54,6 +57,11 @@ private:
     enum class Phase { Idle, Begun, InPass };
 
     using NameIndex = std::unordered_map<std::string_view, std::size_t>;
+    struct RecentName {
+        const char* name = nullptr;
+        std::size_t index = 0;
+    };
+    static constexpr std::size_t kRecentNames = 16;
 
     // Index of the parameter or technique, or -1 for a null handle or an
     // unknown name.
@@ -71,6 +79,7 @@ private:
     LinkedEffect effect_;
     NameIndex parameterIndex_;  // views of the names in effect_
     NameIndex techniqueIndex_;
+    mutable std::array<RecentName, kRecentNames> recentParameters_{};  // by the name's address
     std::vector<ParameterValue> values_;
     // A parameter changed since the last upload when its stamp equals
     // uploads_: an upload forgets every change by counting up, not by
