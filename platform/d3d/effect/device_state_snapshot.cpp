@@ -32,9 +32,11 @@ DeviceStateSnapshot::DeviceStateSnapshot(const LinkedTechnique& technique,
         }
     }
     const auto key = [](const Register& r) { return std::pair(r.stage, r.index); };
-    std::ranges::sort(registers, {}, key);
-    const auto [repeats, end] = std::ranges::unique(registers, {}, key);
-    registers.erase(repeats, end);
+    std::sort(registers.begin(), registers.end(),
+              [&](const Register& a, const Register& b) { return key(a) < key(b); });
+    registers.erase(std::unique(registers.begin(), registers.end(),
+                                [&](const Register& a, const Register& b) { return key(a) == key(b); }),
+                    registers.end());
     for (const Register& r : registers) {
         if (!runs_.empty() && runs_.back().stage == r.stage && runs_.back().first + runs_.back().count == r.index) {
             ++runs_.back().count;
