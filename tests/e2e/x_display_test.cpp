@@ -18,31 +18,41 @@
 
 namespace {
 
-// The inode of the server's socket: another server may take the number as
-// soon as ours is gone, but not the socket.
-std::optional<ino_t> socketInode(const std::string& displayName) {
+// The identity of the server's socket: another server may take the number as
+// soon as ours is gone, and the file system may give its new socket the same
+// inode, but not the same change time.
+struct SocketIdentity {
+    ino_t inode;
+    timespec changed;
+    bool operator==(const SocketIdentity& other) const {
+        return inode == other.inode && changed.tv_sec == other.changed.tv_sec &&
+               changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+std::optional<SocketIdentity> socketIdentity(const std::string& displayName) {
     struct stat info {};
     if (stat(("/tmp/.X11-unix/X" + displayName.substr(1)).c_str(), &info) != 0) return std::nullopt;
-    return info.st_ino;
+    return SocketIdentity{info.st_ino, info.st_ctim};
 }
 
 bool gone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 TEST(XDisplayTest, EndsItsServerAndLeavesNoSocket) {
     std::string name;
-    std::optional<ino_t> inode;
+    std::optional<SocketIdentity> socket;
     pid_t server = -1;
     {
         XDisplay x;
         name = x.name();
         server = x.serverPid();
-        inode = socketInode(name);
-        ASSERT_TRUE(inode.has_value()) << name;
+        socket = socketIdentity(name);
+        ASSERT_TRUE(socket.has_value()) << name;
         int px = 0, py = 0;
         x.pointer(&px, &py);  // a round trip: the connection is to that server
     }
     EXPECT_TRUE(gone(server));
-    EXPECT_NE(socketInode(name), inode) << "the socket of " << name << " is left behind";
+    EXPECT_NE(socketIdentity(name), socket) << "the socket of " << name << " is left behind";
 }
 
 TEST(XDisplayTest, UsesTheServerNamedFromOutside) {
