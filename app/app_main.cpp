@@ -6,22 +6,19 @@
 #include <string>
 
 #include "app/apply_command.h"
-#include "app/commands.h"
 #include "app/draw_scene.h"
 #include "app/frame_rate.h"
+#include "app/poll_command.h"
 #include "gfx/graphics.h"
 #include "platform/os/counter.h"
-#include "platform/os/entry.h"
+#include "platform/os/process_entry.h"
 #include "sim/lattice.h"
 #include "sim/step.h"
 
 namespace {
 
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
-
-[[noreturn]] void failSdl(const char* what) {
-    throw std::runtime_error(std::string(what) + ": " + SDL_GetError());
+[[noreturn]] void failSdl(const std::string& what) {
+    throw std::runtime_error(what + ": " + SDL_GetError());
 }
 
 bool askedForVideoDriver() {
@@ -52,7 +49,8 @@ void refuseUnseenRun() {
 void openWindow() {
     if (SDL_Init(SDL_INIT_JOYSTICK) != 0) failSdl("cannot initialise SDL");
     if (SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_DOUBLEBUF) == nullptr) {
-        failSdl("cannot set the 800x600 video mode");
+        failSdl("cannot set the " + std::to_string(kWindowWidth) + "x" +
+                std::to_string(kWindowHeight) + " video mode");
     }
     refuseUnseenRun();
     SDL_WM_SetCaption("Velmora", nullptr);

@@ -4,9 +4,9 @@
 
 namespace {
 
-// The particle selection wraps at the lattice's particle count, not at the
-// store's size.
-constexpr int kSelectableParticles = 64;
+// The particle selection wraps at the store's capacity, which the lattice
+// fills, not at the store's current size.
+constexpr int kSelectableParticles = kParticleCapacity;
 constexpr float kTargetStep = 10.0f;
 constexpr float kZoomStep = 20.0f;
 constexpr float kAzimuthStep = 0.1f;
@@ -34,7 +34,8 @@ LoopControl applyCommand(Command command, Selection& selection, Camera& camera) 
         case CMD_QUIT:
             return LoopControl::Quit;
         case CMD_NEXT_PARTICLE:
-            selection.selectedParticle = nextIndex(selection.selectedParticle, kSelectableParticles);
+            selection.selectedParticle =
+                nextIndex(selection.selectedParticle, kSelectableParticles);
             break;
         case CMD_PREV_PARTICLE:
             selection.selectedParticle =

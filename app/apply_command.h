@@ -1,13 +1,8 @@
 #pragma once
 
 #include "app/commands.h"
+#include "app/selection.h"
 #include "gfx/camera.h"
-
-// The frame loop's selection: one particle and one spring, by index.
-struct Selection {
-    int selectedParticle = 0;  // stays in 0..63
-    int selectedSpring = 0;    // stays in 0..springCount() - 1
-};
 
 enum class LoopControl { Continue, Quit };
 

@@ -29,4 +29,3 @@ void drawScene(const Selection& selection) {
     }
     g_graphics.device->EndScene();
 }
-

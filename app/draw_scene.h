@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/apply_command.h"
+#include "app/selection.h"
 
 // One frame's picture from the stores, up to and including EndScene: the
 // grid, every spring and every particle, the selected ones in their own

@@ -5,9 +5,9 @@
 
 // The frame rate from the high-resolution counter, in double precision.
 struct FrameTiming {
-    double tickPeriod = 0.0;             // seconds per counter tick
-    std::uint64_t previousReading = 0;   // 0 before the first frame, not a reading
-    double rate = 0.0;                   // frames per second of the last frame
+    double tickPeriod = 0.0;            // seconds per counter tick
+    std::uint64_t previousReading = 0;  // 0 before the first frame, not a reading
+    double rate = 0.0;                  // frames per second of the last frame
 };
 
 // Takes this frame's counter reading and returns frames per second over the

@@ -1,9 +1,9 @@
+#include "app/poll_command.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <iterator>
-
-#include "app/commands.h"
 
 namespace {
 
@@ -45,8 +45,9 @@ constexpr KeyBinding kKeyTable[] = {
 };
 
 Command commandForKey(SDLKey key) {
-    const auto found = std::find_if(std::begin(kKeyTable), std::end(kKeyTable),
-                                    [key](const KeyBinding& binding) { return binding.key == key; });
+    const auto found =
+        std::find_if(std::begin(kKeyTable), std::end(kKeyTable),
+                     [key](const KeyBinding& binding) { return binding.key == key; });
     return found == std::end(kKeyTable) ? CMD_NONE : found->command;
 }
 

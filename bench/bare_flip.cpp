@@ -11,6 +11,10 @@
 
 namespace {
 
+// The program's window size, written out here because this program stands
+// alone: it links SDL and nothing of the program's.
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
 constexpr long kNanosecondsPerTick = 1'000'000'000 / 60;
 
 void advance(timespec& at) {
@@ -39,7 +43,7 @@ int main(int, char**) {
         std::fprintf(stderr, "bare_flip: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_Surface* screen = SDL_SetVideoMode(800, 600, 0, SDL_DOUBLEBUF);
+    SDL_Surface* screen = SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_DOUBLEBUF);
     if (screen == nullptr) {
         std::fprintf(stderr, "bare_flip: %s\n", SDL_GetError());
         SDL_Quit();

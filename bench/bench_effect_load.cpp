@@ -9,10 +9,10 @@
 #include <sstream>
 #include <string>
 
-#include "fake_device.h"
 #include "platform/d3d/effect/effect_linker.h"
 #include "platform/d3d/effect/effect_parser.h"
 #include "platform/d3d/effect/effect_runtime.h"
+#include "tools/fake_device.h"
 
 namespace {
 
@@ -35,7 +35,11 @@ void BM_EffectLoad(benchmark::State& state) {
     for (auto _ : state) load(device, text)->Release();
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_EffectLoad)->RangeMultiplier(2)->Range(10000, 160000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_EffectLoad)
+    ->RangeMultiplier(2)
+    ->Range(10000, 160000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // The per-particle by-name calls, with n parameters declared before them.
 void BM_EffectCallsByName(benchmark::State& state) {

@@ -15,15 +15,14 @@
 #include <vector>
 
 #include "gfx/camera.h"
+#include "gfx/graphics.h"
 #include "platform/d3d/d3dx9.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
-#include "tests/support/png_writer.h"
+#include "tools/png_writer.h"
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
 constexpr int kDiscPixels = 14;         // Scale 0.05 times 280 pixels
 constexpr float kOpaqueRadius = 0.75f;  // of the disc's radius; alpha falls to 0 at the rim
 
@@ -45,7 +44,7 @@ D3DXMATRIX startViewProjection() {
     camera.target = {0.0f, 25.0f, 0.0f};
     camera.up = {0.0f, 1.0f, 0.0f};
     camera.updateEye();
-    const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
+    const float aspect = static_cast<float>(kWindowWidth) / static_cast<float>(kWindowHeight);
     D3DXMatrixPerspectiveFovLH(&camera.projection, 0.75f, aspect, 1.0f, 1000.0f);
     const D3DXVECTOR3 eye{camera.eye.x, camera.eye.y, camera.eye.z};
     const D3DXVECTOR3 target{camera.target.x, camera.target.y, camera.target.z};
@@ -79,11 +78,11 @@ std::vector<std::uint8_t> discTexture() {
 
 class LlvmpipeScene {
 public:
-    LlvmpipeScene() : pixels_(kWidth * kHeight) {
+    LlvmpipeScene() : pixels_(kWindowWidth * kWindowHeight) {
         setenv("LP_NUM_THREADS", "0", 1);  // rasterise on this thread only
         context_ = OSMesaCreateContextExt(OSMESA_BGRA, 24, 0, 0, nullptr);
-        if (context_ == nullptr ||
-            !OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE, kWidth, kHeight)) {
+        if (context_ == nullptr || !OSMesaMakeCurrent(context_, pixels_.data(), GL_UNSIGNED_BYTE,
+                                                      kWindowWidth, kWindowHeight)) {
             throw std::runtime_error("no OSMesa context");
         }
         OSMesaPixelStore(OSMESA_Y_UP, 0);  // first row at the top, as the back buffer
@@ -137,7 +136,7 @@ private:
     }
 
     void setUpState() {
-        glViewport(0, 0, kWidth, kHeight);
+        glViewport(0, 0, kWindowWidth, kWindowHeight);
         glClearColor(0.0f, 0.0f, 128.0f / 255.0f, 77.0f / 255.0f);  // 0x4D000080
         glClearDepth(1.0);
         glDisable(GL_DEPTH_TEST);
@@ -189,7 +188,7 @@ void BM_LlvmpipeFrame(benchmark::State& state) {
 
     // VELMORA_LLVMPIPE_PNG=path keeps the last frame as a picture to look at.
     if (const char* path = std::getenv("VELMORA_LLVMPIPE_PNG")) {
-        writePng(path, kWidth, kHeight, scene.pixels(), kWidth * 4);
+        writePng(path, kWindowWidth, kWindowHeight, scene.pixels(), kWindowWidth * 4);
     }
 }
 BENCHMARK(BM_LlvmpipeFrame)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,8 @@
 // and one whole frame of the system's picture drawn through the layer.
 
 #include <SDL.h>
-#include <unistd.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -13,9 +13,9 @@
 #include "gfx/graphics.h"
 #include "platform/d3d/d3dx9.h"
 #include "sim/lattice.h"
-#include "tests/support/allocation_counter.h"
-#include "tests/support/png_writer.h"
-#include "tests/support/software_device.h"
+#include "tools/allocation_counter.h"
+#include "tools/png_writer.h"
+#include "tools/software_device.h"
 
 namespace {
 
@@ -38,7 +38,8 @@ struct Rig {
 
 void BM_Clear(benchmark::State& state) {
     Rig rig(D3DPRESENT_INTERVAL_IMMEDIATE);
-    for (auto _ : state) rig.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x4D000080, 1.0f, 0);
+    for (auto _ : state)
+        rig.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x4D000080, 1.0f, 0);
 }
 BENCHMARK(BM_Clear);
 
@@ -73,8 +74,9 @@ void BM_SystemFrame(benchmark::State& state) {
     const Selection selection;
     const std::size_t allocationsBefore = allocationCount();
     for (auto _ : state) drawScene(selection);
-    state.counters["allocations/frame"] = benchmark::Counter(
-        static_cast<double>(allocationCount() - allocationsBefore), benchmark::Counter::kAvgIterations);
+    state.counters["allocations/frame"] =
+        benchmark::Counter(static_cast<double>(allocationCount() - allocationsBefore),
+                           benchmark::Counter::kAvgIterations);
 
     // VELMORA_FRAME_PNG=path keeps the last frame as a picture to look at.
     if (const char* path = std::getenv("VELMORA_FRAME_PNG")) {
@@ -82,7 +84,8 @@ void BM_SystemFrame(benchmark::State& state) {
         g_graphics.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface);
         D3DLOCKED_RECT locked{};
         surface->LockRect(&locked, nullptr, 0);
-        writePng(path, 800, 600, static_cast<const std::uint32_t*>(locked.pBits), locked.Pitch);
+        writePng(path, kWindowWidth, kWindowHeight, static_cast<const std::uint32_t*>(locked.pBits),
+                 locked.Pitch);
         surface->UnlockRect();
         surface->Release();
     }

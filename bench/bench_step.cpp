@@ -4,7 +4,7 @@
 #include "sim/lattice.h"
 #include "sim/particles.h"
 #include "sim/step.h"
-#include "tests/support/reference_step.h"
+#include "tools/reference_step.h"
 
 namespace {
 

@@ -11,7 +11,7 @@ struct Row {
 };
 
 constexpr Row kRows[] = {
-    {-1, 0, 0, false}, {0, -1, 0, false}, {0, 0, -1, false},
+    {-1, 0, 0, false},  {0, -1, 0, false}, {0, 0, -1, false},
     {0, -1, -1, false}, {0, +1, -1, true}, {-1, -1, 0, false},
     {-1, 0, -1, false}, {-1, 0, +1, true}, {-1, +1, 0, true},
 };

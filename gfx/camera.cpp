@@ -4,8 +4,8 @@
 
 void Camera::setUp(IDirect3DDevice9* newDevice, int width, int height) {
     device = newDevice;
-    D3DXMatrixPerspectiveFovLH(&projection, 0.75f,
-                               static_cast<float>(width) / static_cast<float>(height), 1.0f, 1000.0f);
+    D3DXMatrixPerspectiveFovLH(
+        &projection, 0.75f, static_cast<float>(width) / static_cast<float>(height), 1.0f, 1000.0f);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);

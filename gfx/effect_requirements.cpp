@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr const char* kTechnique = "RenderSceneWithTexture1Light";
-
 // A parameter as the scene sets it: a bool, a float, a float vector
 // (rows 1) or a float matrix.
 struct Need {
@@ -55,29 +53,33 @@ bool classFits(D3DXPARAMETER_CLASS found, const Need& need) {
 }
 
 void requireParameter(ID3DXEffect& effect, const char* path, const Need& need) {
-    const std::string wanted = describe(need.type, need.rows, need.columns, bytesOf(need.rows, need.columns));
+    const std::string wanted =
+        describe(need.type, need.rows, need.columns, bytesOf(need.rows, need.columns));
     const D3DXHANDLE handle = effect.GetParameterByName(nullptr, need.name);
     D3DXPARAMETER_DESC desc{};
     if (handle == nullptr || FAILED(effect.GetParameterDesc(handle, &desc))) {
         fail(path, "no parameter '" + std::string(need.name) + "' (" + wanted + ")");
     }
-    const bool fits = desc.Type == need.type && classFits(desc.Class, need) && desc.Rows == need.rows &&
-                      desc.Columns == need.columns && desc.Bytes == bytesOf(need.rows, need.columns);
+    const bool fits = desc.Type == need.type && classFits(desc.Class, need) &&
+                      desc.Rows == need.rows && desc.Columns == need.columns &&
+                      desc.Bytes == bytesOf(need.rows, need.columns);
     if (!fits) {
         fail(path, "parameter '" + std::string(need.name) + "' is " +
-                       describe(desc.Type, desc.Rows, desc.Columns, desc.Bytes) + ", the scene sets " + wanted);
+                       describe(desc.Type, desc.Rows, desc.Columns, desc.Bytes) +
+                       ", the scene sets " + wanted);
     }
 }
 
 }  // namespace
 
 void requireSceneEffect(ID3DXEffect& effect, const char* path, const char* registeredName) {
-    const D3DXHANDLE technique = effect.GetTechniqueByName(kTechnique);
+    const D3DXHANDLE technique = effect.GetTechniqueByName(kSceneTechnique);
     D3DXTECHNIQUE_DESC desc{};
     if (technique == nullptr || FAILED(effect.GetTechniqueDesc(technique, &desc))) {
-        fail(path, "no technique '" + std::string(kTechnique) + "'");
+        fail(path, "no technique '" + std::string(kSceneTechnique) + "'");
     }
-    if (desc.Passes == 0) fail(path, "technique '" + std::string(kTechnique) + "' has no pass");
+    if (desc.Passes == 0)
+        fail(path, "technique '" + std::string(kSceneTechnique) + "' has no pass");
     for (const Need& need : kEveryEffect) requireParameter(effect, path, need);
     if (std::string_view(registeredName) != "Sprite") return;
     for (const Need& need : kParticleEffect) requireParameter(effect, path, need);

@@ -7,6 +7,9 @@
 
 #include "platform/d3d/d3dx9.h"
 
+// The technique the scene selects on both effects every frame.
+inline constexpr const char* kSceneTechnique = "RenderSceneWithTexture1Light";
+
 // registeredName is the effect's name in Graphics::effects: "Sprite", with
 // which particles are drawn, needs more than "Clay". Throws
 // std::runtime_error "effect <path>: <what is missing>".

@@ -8,7 +8,8 @@ FailedCall FailedCall::of(const char* call, std::optional<HRESULT> result) {
 }
 
 std::string FailedCall::describe() const {
-    std::string text = std::string(call) + " returned " + (result ? d3d::resultName(*result) : "null");
+    std::string text =
+        std::string(call) + " returned " + (result ? d3d::resultName(*result) : "null");
     if (!refusal.empty()) text += " (" + refusal + ")";
     return text;
 }

@@ -1,8 +1,8 @@
 #include "gfx/graphics.h"
 
-#include <cstring>
 #include <set>
 
+#include "gfx/device_parameters.h"
 #include "platform/os/windows.h"
 
 // Before, and so destroyed after, every other global of the program: the
@@ -10,9 +10,6 @@
 Graphics g_graphics __attribute__((init_priority(101)));
 
 namespace {
-
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
 
 template <typename T>
 void releaseAndClear(T*& object) {
@@ -66,6 +63,8 @@ void Graphics::createWindow() {
     SetCursorPos(width / 2, height / 2);
     ShowWindow(hwnd, SW_SHOWDEFAULT);
     UpdateWindow(hwnd);
+    // The result is not looked at here: createResources refuses to go on
+    // without a device, with deviceFailure's reason, before anything uses it.
     createDevice();
 
     ready = true;
@@ -81,20 +80,14 @@ bool Graphics::createDevice() {
     if (d3d == nullptr) return fail("Direct3DCreate9", std::nullopt);
 
     D3DDISPLAYMODE mode{};
-    if (const HRESULT result = d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode); FAILED(result)) {
+    if (const HRESULT result = d3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &mode);
+        FAILED(result)) {
         return fail("GetAdapterDisplayMode", result);
     }
 
-    std::memset(&presentParams, 0, sizeof presentParams);
-    presentParams.BackBufferFormat = mode.Format;
-    presentParams.SwapEffect = D3DSWAPEFFECT_COPY;
-    presentParams.Windowed = TRUE;
-    presentParams.EnableAutoDepthStencil = TRUE;
-    presentParams.AutoDepthStencilFormat = D3DFMT_D16;
-
-    if (const HRESULT result =
-            d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
-                              D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_FPU_PRESERVE, &presentParams, &device);
+    presentParams = programPresentParameters(mode.Format);
+    if (const HRESULT result = d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, hwnd,
+                                                 kDeviceBehaviorFlags, &presentParams, &device);
         FAILED(result)) {
         device = nullptr;
         return fail("CreateDevice", result);

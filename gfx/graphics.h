@@ -1,17 +1,26 @@
 #pragma once
 
+#include <iterator>
 #include <string>
 
 #include "gfx/camera.h"
 #include "gfx/effect_map.h"
 #include "gfx/failed_call.h"
+#include "gfx/quad_geometry.h"
 #include "platform/d3d/d3d9.h"
 #include "platform/d3d/d3dx9.h"
 #include "platform/win_types.h"
 #include "sim/vec3.h"
 
+// The window SDL opens and the device's back buffer, in pixels.
+inline constexpr int kWindowWidth = 800;
+inline constexpr int kWindowHeight = 600;
+
 inline constexpr int kQuadCount = 120;
 inline constexpr int kQuadElementCount = 5;
+// quadElements is a copy of the whole declaration: one element fewer would
+// drop the end marker, and CreateVertexDeclaration would read past the array.
+static_assert(kQuadElementCount == static_cast<int>(std::size(kQuadVertexElements)));
 
 // Everything the program needs from the display: the window it takes over
 // from SDL, the device, the camera and the drawing resources.
@@ -21,7 +30,7 @@ struct Graphics {
     HINSTANCE hinstance = nullptr;
     HWND hwnd = nullptr;
     D3DPRESENT_PARAMETERS presentParams{};
-    IDirect3D9* d3d = nullptr;          // one reference owned
+    IDirect3D9* d3d = nullptr;           // one reference owned
     IDirect3DDevice9* device = nullptr;  // one reference owned
     std::string className;
     std::string frameworkName;

@@ -2,7 +2,8 @@
 
 namespace {
 
-constexpr float kCorners[kVerticesPerQuad][2] = {{0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
+constexpr float kCorners[kVerticesPerQuad][2] = {
+    {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {-0.5f, -0.5f}};
 constexpr std::uint16_t kCornerOrder[kIndicesPerQuad] = {0, 1, 2, 3, 2, 1};
 
 }  // namespace

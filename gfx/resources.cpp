@@ -14,14 +14,16 @@ constexpr UINT kIndexBufferBytes = kQuadCount * kIndicesPerQuad * sizeof(std::ui
 // null handle.
 void require(HRESULT result, const char* what, const char* call) {
     if (FAILED(result)) {
-        throw std::runtime_error(std::string("cannot create ") + what + ": " + FailedCall::of(call, result).describe());
+        throw std::runtime_error(std::string("cannot create ") + what + ": " +
+                                 FailedCall::of(call, result).describe());
     }
 }
 
 std::string bufferText(ID3DXBuffer* buffer) {
     const char* text = static_cast<const char*>(buffer->GetBufferPointer());
     std::string message(text, buffer->GetBufferSize());
-    while (!message.empty() && (message.back() == '\0' || message.back() == '\n')) message.pop_back();
+    while (!message.empty() && (message.back() == '\0' || message.back() == '\n'))
+        message.pop_back();
     return message;
 }
 
@@ -37,8 +39,8 @@ void Graphics::createResources() {
         const char* path;
         const char* name;
     };
-    for (const EffectFile& file : {EffectFile{"data/Shaders/Sprite.fx", "Sprite"},
-                                   EffectFile{"BasicHLSL.fx", "Clay"}}) {
+    for (const EffectFile& file :
+         {EffectFile{"data/Shaders/Sprite.fx", "Sprite"}, EffectFile{"BasicHLSL.fx", "Clay"}}) {
         ID3DXBuffer* errors = nullptr;
         const HRESULT result =
             D3DXCreateEffectFromFileA(device, file.path, nullptr, nullptr, D3DXFX_NOT_CLONEABLE,

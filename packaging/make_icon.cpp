@@ -18,19 +18,19 @@
 #include "app/draw_scene.h"
 #include "gfx/graphics.h"
 #include "sim/lattice.h"
-#include "tests/support/png_writer.h"
-#include "tests/support/software_device.h"
+#include "tools/png_writer.h"
+#include "tools/software_device.h"
 
 namespace {
 
-constexpr int kFrameWidth = 800;
-constexpr int kFrameHeight = 600;
 constexpr std::uint32_t kBackground = 0x000080;
 constexpr std::uint32_t kGridGrey = 0x808080;
 
 struct Frame {
-    std::vector<std::uint32_t> pixels = std::vector<std::uint32_t>(kFrameWidth * kFrameHeight);
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * kFrameWidth + x] & 0xFFFFFFu; }
+    std::vector<std::uint32_t> pixels;  // kWindowWidth x kWindowHeight
+    std::uint32_t at(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * kWindowWidth + x] & 0xFFFFFFu;
+    }
 };
 
 struct Square {
@@ -50,20 +50,10 @@ Frame drawFirstFrame() {
     buildLattice();
     drawScene(Selection{});
 
-    IDirect3DSurface9* surface = nullptr;
-    D3DLOCKED_RECT locked{};
-    if (g_graphics.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface) != S_OK ||
-        surface->LockRect(&locked, nullptr, 0) != S_OK) {
+    Frame frame{readBackBuffer(g_graphics.device)};
+    if (frame.pixels.size() != std::size_t{kWindowWidth} * kWindowHeight) {
         fail("cannot read the back buffer");
     }
-    Frame frame;
-    for (int y = 0; y < kFrameHeight; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(locked.pBits) +
-                                                                 static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-        std::copy(row, row + kFrameWidth, frame.pixels.begin() + static_cast<std::ptrdiff_t>(y) * kFrameWidth);
-    }
-    surface->UnlockRect();
-    surface->Release();
     return frame;
 }
 
@@ -71,9 +61,9 @@ Frame drawFirstFrame() {
 // particle pixel (neither background nor grid), centred on them and kept
 // inside the frame.
 Square squareAroundLattice(const Frame& frame, int size) {
-    int left = kFrameWidth, top = kFrameHeight, right = -1, bottom = -1;
-    for (int y = 0; y < kFrameHeight; ++y) {
-        for (int x = 0; x < kFrameWidth; ++x) {
+    int left = kWindowWidth, top = kWindowHeight, right = -1, bottom = -1;
+    for (int y = 0; y < kWindowHeight; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x) {
             const std::uint32_t c = frame.at(x, y);
             if (c == kBackground || c == kGridGrey) continue;
             left = std::min(left, x);
@@ -85,10 +75,10 @@ Square squareAroundLattice(const Frame& frame, int size) {
     if (right < 0) fail("the frame shows no lattice");
     const int extent = std::max(right - left, bottom - top) + 1;
     const int side = (extent + size - 1) / size * size;
-    if (side > kFrameHeight) fail("the lattice does not fit in a square of the frame");
+    if (side > kWindowHeight) fail("the lattice does not fit in a square of the frame");
     const int centreX = (left + right + 1) / 2, centreY = (top + bottom + 1) / 2;
-    return {std::clamp(centreX - side / 2, 0, kFrameWidth - side),
-            std::clamp(centreY - side / 2, 0, kFrameHeight - side), side};
+    return {std::clamp(centreX - side / 2, 0, kWindowWidth - side),
+            std::clamp(centreY - side / 2, 0, kWindowHeight - side), side};
 }
 
 // Each icon pixel is the mean of the square block of frame pixels it covers.
@@ -100,8 +90,11 @@ std::vector<std::uint32_t> scaleDown(const Frame& frame, Square square, int size
             unsigned sum[3] = {0, 0, 0};
             for (int y = 0; y < block; ++y) {
                 for (int x = 0; x < block; ++x) {
-                    const std::uint32_t c = frame.at(square.left + ix * block + x, square.top + iy * block + y);
-                    for (int channel = 0; channel < 3; ++channel) sum[channel] += (c >> (16 - 8 * channel)) & 0xFFu;
+                    const std::uint32_t c =
+                        frame.at(square.left + ix * block + x, square.top + iy * block + y);
+                    for (int channel = 0; channel < 3; ++channel) {
+                        sum[channel] += (c >> (16 - 8 * channel)) & 0xFFu;
+                    }
                 }
             }
             const unsigned count = static_cast<unsigned>(block * block);
@@ -123,8 +116,11 @@ int main(int argc, char** argv) {
     if (size < 16 || size > 512) fail(std::string("unusable icon size ") + argv[2]);
     try {
         const Frame frame = drawFirstFrame();
-        const std::vector<std::uint32_t> icon = scaleDown(frame, squareAroundLattice(frame, size), size);
-        if (!writePng(argv[1], size, size, icon.data(), size * 4)) fail(std::string("cannot write ") + argv[1]);
+        const std::vector<std::uint32_t> icon =
+            scaleDown(frame, squareAroundLattice(frame, size), size);
+        if (!writePng(argv[1], size, size, icon.data(), size * 4)) {
+            fail(std::string("cannot write ") + argv[1]);
+        }
     } catch (const std::exception& error) {
         fail(error.what());
     }

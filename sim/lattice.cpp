@@ -5,6 +5,9 @@
 namespace {
 
 constexpr int kSide = 4;
+// The body fills the particle store to its capacity and no further: springs
+// point into the store, which must never reallocate.
+static_assert(kSide * kSide * kSide == kParticleCapacity);
 constexpr float kSpacing = 5.0f;
 constexpr float kTopHeight = 30.0f;
 constexpr float kDamping = 0.001f;
@@ -37,6 +40,9 @@ void buildLattice() {
     reserveParticles();
     Particle* table[kSide][kSide][kSide] = {};  // [ix][iy][iz], only during the build
 
+    // x outermost, then z, then y innermost: this order numbers the particles
+    // (the far top corner is 60, the frame loop's corner jump) and the
+    // springs, which the selection keys step through.
     for (int ix = 0; ix < kSide; ++ix) {
         for (int iz = 0; iz < kSide; ++iz) {
             for (int iy = 0; iy < kSide; ++iy) {

@@ -9,15 +9,6 @@ std::vector<Spring> g_springs;
 float g_stiffnessScale = 1.0f;
 int g_cornerParticle = 0;
 
-Vec3 normalize(Vec3 v) {
-    const float s = squaredLength(v);
-    if (s == 0.0f) return v;
-    const float len = std::sqrt(s);
-    if (len == 0.0f) return v;
-    const float inv = 1.0f / len;
-    return v * inv;
-}
-
 Spring makeSpring(Particle* particleA, Particle* particleB, float damping, float stiffness) {
     const float s = squaredLength(particleA->position - particleB->position);
     const float restLength = s == 0.0f ? 0.0f : std::sqrt(s);

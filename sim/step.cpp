@@ -84,10 +84,20 @@ struct Lengths {
     alignas(16) float stretch[kBlock];
 };
 
+// A body whose springs do not fit in the second-level cache streams them
+// from memory, and the length pass meets each spring first; asking for the
+// springs a block ahead has them in cache when the pass gets there. A small
+// body's springs stay in cache, and asking costs instructions for nothing.
+constexpr std::size_t kSpringsAhead = 64;
+constexpr std::size_t kStreamedSprings = (256 << 10) / sizeof(Spring);
+
 // Four springs per register: q = (x*x + y*y) + z*z of A - B, its root, the
-// root's inverse and the stretch. `count` is a multiple of four.
+// root's inverse and the stretch. `count` is a multiple of four. With
+// kAskAhead, the springs kSpringsAhead on are asked for, two per cache line;
+// they must be in the caller's span.
+template <bool kAskAhead>
 [[gnu::always_inline]] inline void computeLengths(const Spring* springs, std::size_t count,
-                                                 float* inverses, float* stretches) {
+                                                  float* inverses, float* stretches) {
     const __m128 one = _mm_set1_ps(1.0f);
     auto squares = [&](std::size_t i) {
         const Spring& s = springs[i];
@@ -96,6 +106,11 @@ struct Lengths {
         return _mm_mul_ps(d, d);
     };
     for (std::size_t i = 0; i < count; i += 4) {
+        if (kAskAhead) {
+            const Spring* ahead = springs + i + kSpringsAhead;
+            _mm_prefetch(reinterpret_cast<const char*>(ahead), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(ahead + 2), _MM_HINT_T0);
+        }
         __m128 x = squares(i), y = squares(i + 1), z = squares(i + 2), w = squares(i + 3);
         _MM_TRANSPOSE4_PS(x, y, z, w);
         const __m128 q = _mm_add_ps(_mm_add_ps(x, y), z);
@@ -103,8 +118,8 @@ struct Lengths {
         // A zero squared length keeps the differences as they are (inverse 1)
         // and leaves the length 0, which sqrt(+0) already is.
         const __m128 isZero = _mm_cmpeq_ps(q, _mm_setzero_ps());
-        const __m128 inverse = _mm_or_ps(_mm_and_ps(isZero, one),
-                                         _mm_andnot_ps(isZero, _mm_div_ps(one, length)));
+        const __m128 inverse =
+            _mm_or_ps(_mm_and_ps(isZero, one), _mm_andnot_ps(isZero, _mm_div_ps(one, length)));
         const __m128 rest = _mm_setr_ps(springs[i].restLength, springs[i + 1].restLength,
                                         springs[i + 2].restLength, springs[i + 3].restLength);
         _mm_store_ps(inverses + i, inverse);
@@ -115,8 +130,8 @@ struct Lengths {
 // One spring per register; the sums are added to in spring order, because
 // each sum's rounding depends on the order of its terms.
 [[gnu::always_inline]] inline void addForces(const Spring* springs, std::size_t count,
-                                            float stiffnessScale, SumsDistance sums,
-                                            const Lengths& lengths) {
+                                             float stiffnessScale, SumsDistance sums,
+                                             const Lengths& lengths) {
     const __m128 scale = _mm_set1_ps(stiffnessScale);
     for (std::size_t i = 0; i < count; ++i) {
         const Spring& s = springs[i];
@@ -149,19 +164,23 @@ struct Lengths {
 }
 
 [[gnu::always_inline]] inline void gatherSpringForces(std::span<const Spring> springs,
-                                                     float stiffnessScale, SumsDistance sums) {
+                                                      float stiffnessScale, SumsDistance sums) {
     Lengths lengths;
     for (std::size_t first = 0; first < springs.size(); first += kBlock) {
         const std::size_t count = std::min(kBlock, springs.size() - first);
         const Spring* block = springs.data() + first;
         const std::size_t whole = count / 4 * 4;
-        computeLengths(block, whole, lengths.inverse, lengths.stretch);
+        if (springs.size() > kStreamedSprings && first + whole + kSpringsAhead < springs.size()) {
+            computeLengths<true>(block, whole, lengths.inverse, lengths.stretch);
+        } else {
+            computeLengths<false>(block, whole, lengths.inverse, lengths.stretch);
+        }
         if (whole < count) {
             // The last springs, padded to a whole register with copies of the last one.
             Spring padded[4];
             std::fill(std::copy(block + whole, block + count, padded), padded + 4,
                       block[count - 1]);
-            computeLengths(padded, 4, lengths.inverse + whole, lengths.stretch + whole);
+            computeLengths<false>(padded, 4, lengths.inverse + whole, lengths.stretch + whole);
         }
         addForces(block, count, stiffnessScale, sums, lengths);
     }
@@ -187,11 +206,9 @@ void advanceParticles(std::span<Particle> particles, float factor, SumsDistance 
     for (Particle& p : particles) {
         if (!p.pinned) {
             const SumLanes& sum = sums.of(&p);
-            const __m128 acceleration =
-                _mm_add_ps(_mm_loadu_ps(sum.dampingForce),
-                           _mm_add_ps(_mm_loadu_ps(sum.springForce), gravity));
-            const __m128 velocity =
-                _mm_add_ps(loadLanes(p.velocity), _mm_mul_ps(acceleration, f));
+            const __m128 acceleration = _mm_add_ps(
+                _mm_loadu_ps(sum.dampingForce), _mm_add_ps(_mm_loadu_ps(sum.springForce), gravity));
+            const __m128 velocity = _mm_add_ps(loadLanes(p.velocity), _mm_mul_ps(acceleration, f));
             const __m128 position = _mm_add_ps(loadLanes(p.position), _mm_mul_ps(velocity, f));
             // Each store's fourth lane lands on the next field, written after it.
             static_assert(offsetof(Particle, velocity) == 12 &&
@@ -209,7 +226,7 @@ void advanceParticles(std::span<Particle> particles, float factor, SumsDistance 
 // Whether every spring's ends are particles of `particles`: the sums of an
 // end from elsewhere would be written outside the sums' storage.
 [[maybe_unused]] bool endsAreStepped(std::span<const Particle> particles,
-                                    std::span<const Spring> springs) {
+                                     std::span<const Spring> springs) {
     auto stepped = [&](const Particle* p) {
         return !particles.empty() && p >= particles.data() && p <= &particles.back();
     };

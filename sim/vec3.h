@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 // A point or direction in world units, y up. Every operation rounds each
 // component to a 32-bit float, so results match a plain single-precision
 // evaluation of the same formula.
@@ -19,5 +21,15 @@ inline bool operator==(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z 
 // x*x + y*y + z*z, summed left to right.
 inline float squaredLength(Vec3 v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
 
-// Unit vector of the same direction; a zero vector comes back unchanged.
-Vec3 normalize(Vec3 v);
+// Unit vector of the same direction, as v times the rounded 1 / |v|, not as
+// three divisions: the step's spring directions are this to the bit. A
+// vector of zero squared length comes back unchanged, so a spring whose ends
+// coincide has the zero direction and pulls neither way.
+inline Vec3 normalize(Vec3 v) {
+    const float s = squaredLength(v);
+    if (s == 0.0f) return v;
+    const float len = std::sqrt(s);
+    if (len == 0.0f) return v;
+    const float inv = 1.0f / len;
+    return v * inv;
+}

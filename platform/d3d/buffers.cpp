@@ -10,7 +10,9 @@ namespace {
 
 // What both kinds of buffer require; clears the refusal when all holds.
 HRESULT validateCommon(D3DPOOL pool, const HANDLE* sharedHandle) {
-    if (sharedHandle != nullptr) return refuse(D3DERR_INVALIDCALL, "shared handles are not supported");
+    if (sharedHandle != nullptr) {
+        return refuse(D3DERR_INVALIDCALL, "shared handles are not supported");
+    }
     if (pool != D3DPOOL_MANAGED && pool != D3DPOOL_DEFAULT && pool != D3DPOOL_SYSTEMMEM) {
         return refuse(D3DERR_INVALIDCALL, "pool " + std::to_string(pool) + " is not supported");
     }
@@ -20,16 +22,37 @@ HRESULT validateCommon(D3DPOOL pool, const HANDLE* sharedHandle) {
 
 }  // namespace
 
+HRESULT LockableMemory::lock(UINT offset, UINT size, void** data) {
+    if (data == nullptr) return D3DERR_INVALIDCALL;
+    *data = nullptr;
+    if (locked_) return D3DERR_INVALIDCALL;
+    if (offset > bytes_.size() || size > bytes_.size() - offset) return D3DERR_INVALIDCALL;
+    locked_ = true;
+    *data = bytes_.data() + offset;
+    return S_OK;
+}
+
+HRESULT LockableMemory::unlock() {
+    if (!locked_) return D3DERR_INVALIDCALL;
+    locked_ = false;
+    return S_OK;
+}
+
 HRESULT VertexBuffer::validate(UINT size, D3DPOOL pool, const HANDLE* sharedHandle) {
     if (size == 0) return refuse(D3DERR_INVALIDCALL, "a vertex buffer of 0 bytes is not supported");
     return validateCommon(pool, sharedHandle);
 }
 
-HRESULT IndexBuffer::validate(UINT size, D3DFORMAT format, D3DPOOL pool, const HANDLE* sharedHandle) {
+HRESULT IndexBuffer::validate(UINT size, D3DFORMAT format, D3DPOOL pool,
+                              const HANDLE* sharedHandle) {
     const UINT indexSize = format == D3DFMT_INDEX16 ? 2 : format == D3DFMT_INDEX32 ? 4 : 0;
-    if (indexSize == 0) return refuse(D3DERR_INVALIDCALL, "format " + std::to_string(format) + " is not an index format");
+    if (indexSize == 0) {
+        return refuse(D3DERR_INVALIDCALL,
+                      "format " + std::to_string(format) + " is not an index format");
+    }
     if (size < indexSize) {
-        return refuse(D3DERR_INVALIDCALL, "length " + std::to_string(size) + " is shorter than one index");
+        return refuse(D3DERR_INVALIDCALL,
+                      "length " + std::to_string(size) + " is shorter than one index");
     }
     return validateCommon(pool, sharedHandle);
 }

@@ -5,19 +5,6 @@
 namespace d3d {
 namespace {
 
-constexpr int kPlanes = 6;
-
-float distance(int plane, const Float4& p) {
-    switch (plane) {
-        case 0: return p.z;                        // near
-        case 1: return p.w - p.z;                  // far
-        case 2: return kGuardBand * p.w + p.x;
-        case 3: return kGuardBand * p.w - p.x;
-        case 4: return kGuardBand * p.w + p.y;
-        default: return kGuardBand * p.w - p.y;
-    }
-}
-
 StageVertex lerp(const StageVertex& a, const StageVertex& b, float t, int varyingCount) {
     StageVertex v;
     v.clip = lerp(a.clip, b.clip, t);
@@ -29,9 +16,9 @@ StageVertex lerp(const StageVertex& a, const StageVertex& b, float t, int varyin
 
 unsigned outcode(const Float4& clip) {
     unsigned code = 0;
-    for (int plane = 0; plane < kPlanes; ++plane) {
+    for (int plane = 0; plane < kClipPlanes; ++plane) {
         // A NaN coordinate counts as outside, so it never reaches the divide.
-        if (!(distance(plane, clip) >= 0.0f)) code |= 1u << plane;
+        if (!(planeDistance(plane, clip, kGuardBand) >= 0.0f)) code |= 1u << plane;
     }
     return code;
 }
@@ -46,18 +33,20 @@ int clipTriangle(const StageVertex& a, const StageVertex& b, const StageVertex& 
     from[2] = c;
     int count = 3;
     const unsigned crossed = outcode(a.clip) | outcode(b.clip) | outcode(c.clip);
-    for (int plane = 0; plane < kPlanes && count > 0; ++plane) {
+    for (int plane = 0; plane < kClipPlanes && count > 0; ++plane) {
         if ((crossed & (1u << plane)) == 0) continue;
         int kept = 0;
         for (int i = 0; i < count; ++i) {
             const StageVertex& p = from[i];
             const StageVertex& q = from[(i + 1) % count];
-            const float dp = distance(plane, p.clip);
-            const float dq = distance(plane, q.clip);
+            const float dp = planeDistance(plane, p.clip, kGuardBand);
+            const float dq = planeDistance(plane, q.clip, kGuardBand);
             const bool pIn = dp >= 0.0f;
             const bool qIn = dq >= 0.0f;
             if (pIn) to[kept++] = p;
-            if (pIn != qIn && kept < kMaxClippedVertices) to[kept++] = lerp(p, q, dp / (dp - dq), varyingCount);
+            if (pIn != qIn && kept < kMaxClippedVertices) {
+                to[kept++] = lerp(p, q, dp / (dp - dq), varyingCount);
+            }
         }
         count = kept;
         std::swap(from, to);

@@ -57,9 +57,7 @@ enum D3DXPARAMETER_CLASS {
 };
 
 enum D3DXPARAMETER_TYPE {
-    D3DXPT_VOID = 0,
     D3DXPT_BOOL = 1,
-    D3DXPT_INT = 2,
     D3DXPT_FLOAT = 3,
 };
 
@@ -80,7 +78,6 @@ struct D3DXTECHNIQUE_DESC {
 
 inline constexpr DWORD D3DXFX_DONOTSAVESTATE = 0x00000001;
 inline constexpr DWORD D3DXFX_DONOTSAVESHADERSTATE = 0x00000002;
-inline constexpr DWORD D3DXFX_DONOTSAVESAMPLERSTATE = 0x00000004;
 inline constexpr DWORD D3DXFX_NOT_CLONEABLE = 0x00000800;
 
 // The text of an error, as the compilation-error buffer of an effect load.

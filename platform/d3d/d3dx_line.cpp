@@ -1,11 +1,11 @@
 #include "platform/d3d/d3dx_line.h"
 
 #include <cmath>
-#include <new>
 
 #include "platform/d3d/clipper.h"
 #include "platform/d3d/refusal.h"
 #include "platform/d3d/stage.h"
+#include "platform/d3d/viewport.h"
 
 namespace d3d {
 namespace {
@@ -22,20 +22,14 @@ Float4 transformPoint(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
             v.x * a[0][3] + v.y * a[1][3] + v.z * a[2][3] + a[3][3]};
 }
 
-float planeDistance(int plane, const Float4& p) {
-    switch (plane) {
-        case 0: return p.z;  // near: z >= 0
-        case 1: return kLineGuard * p.w + p.x;
-        case 2: return kLineGuard * p.w - p.x;
-        case 3: return kLineGuard * p.w + p.y;
-        default: return kLineGuard * p.w - p.y;
-    }
-}
-
-// False when nothing of the segment is left.
+// False when nothing of the segment is left. Unrolled, so that each
+// plane's distance is worked out without a switch.
 bool clipSegment(Float4& p, Float4& q) {
-    for (int plane = 0; plane < 5; ++plane) {
-        const float dp = planeDistance(plane, p), dq = planeDistance(plane, q);
+#pragma GCC unroll 6
+    for (int plane = kNearPlane; plane < kClipPlanes; ++plane) {
+        if (plane == kFarPlane) continue;  // a line has none
+        const float dp = planeDistance(plane, p, kLineGuard);
+        const float dq = planeDistance(plane, q, kLineGuard);
         if (dp < 0.0f && dq < 0.0f) return false;
         if (dp < 0.0f) {
             p = lerp(p, q, dp / (dp - dq));
@@ -86,11 +80,14 @@ HRESULT Line::End() {
     return S_OK;
 }
 
-void Line::addSegment(const D3DXVECTOR3& from, const D3DXVECTOR3& to, const D3DXMATRIX& transform, D3DCOLOR color) {
+void Line::addSegment(const D3DXVECTOR3& from, const D3DXVECTOR3& to, const D3DXMATRIX& transform,
+                      D3DCOLOR color) {
     Float4 p = transformPoint(from, transform), q = transformPoint(to, transform);
     if (!clipSegment(p, q)) return;
-    const float px = (p.x / p.w + 1.0f) * 0.5f * viewportWidth_, py = (1.0f - p.y / p.w) * 0.5f * viewportHeight_;
-    const float qx = (q.x / q.w + 1.0f) * 0.5f * viewportWidth_, qy = (1.0f - q.y / q.w) * 0.5f * viewportHeight_;
+    const float px = viewportX(p.x / p.w, viewportWidth_),
+                py = viewportY(p.y / p.w, viewportHeight_);
+    const float qx = viewportX(q.x / q.w, viewportWidth_),
+                qy = viewportY(q.y / q.w, viewportHeight_);
     const float dx = qx - px, dy = qy - py;
     const float length = std::sqrt(dx * dx + dy * dy);
     if (!(length > 0.0f) || !std::isfinite(length)) return;
@@ -101,17 +98,20 @@ void Line::addSegment(const D3DXVECTOR3& from, const D3DXVECTOR3& to, const D3DX
     triangles_.insert(triangles_.end(), {a, b, c, c, b, d});
 }
 
-HRESULT Line::DrawTransform(const D3DXVECTOR3* vertices, DWORD vertexCount, const D3DXMATRIX* transform,
-                            D3DCOLOR color) {
+HRESULT Line::DrawTransform(const D3DXVECTOR3* vertices, DWORD vertexCount,
+                            const D3DXMATRIX* transform, D3DCOLOR color) {
     if (vertices == nullptr || transform == nullptr || vertexCount < 2) return D3DERR_INVALIDCALL;
     const bool ownBracket = !begun_;
     if (ownBracket) Begin();
     triangles_.clear();
-    for (DWORD i = 0; i + 1 < vertexCount; ++i) addSegment(vertices[i], vertices[i + 1], *transform, color);
+    for (DWORD i = 0; i + 1 < vertexCount; ++i) {
+        addSegment(vertices[i], vertices[i + 1], *transform, color);
+    }
     HRESULT result = S_OK;
     if (!triangles_.empty()) {
-        result = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(triangles_.size() / 3),
-                                          triangles_.data(), sizeof(Vertex));
+        result =
+            device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(triangles_.size() / 3),
+                                     triangles_.data(), sizeof(Vertex));
     }
     if (ownBracket) End();
     return result;
@@ -126,16 +126,21 @@ HRESULT D3DXCreateLine(IDirect3DDevice9* device, ID3DXLine** line) {
     if (device == nullptr) return d3d::refuse(D3DERR_INVALIDCALL, "the device is null");
     // The line saves and restores states through the layer's own device.
     auto* own = dynamic_cast<d3d::Device*>(device);
-    if (own == nullptr) return d3d::refuse(D3DERR_INVALIDCALL, "the device is not one this layer made");
+    if (own == nullptr) {
+        return d3d::refuse(D3DERR_INVALIDCALL, "the device is not one this layer made");
+    }
     // The line maps its points to the back buffer's size.
     IDirect3DSurface9* backBuffer = nullptr;
-    if (const HRESULT result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer); FAILED(result)) {
+    if (const HRESULT result = device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+        FAILED(result)) {
         return d3d::refuse(result, "the device's back buffer cannot be had");
     }
     D3DSURFACE_DESC desc{};
     const HRESULT described = backBuffer->GetDesc(&desc);
     backBuffer->Release();
-    if (FAILED(described)) return d3d::refuse(described, "the device's back buffer cannot be described");
-    *line = new (std::nothrow) d3d::Line(own, static_cast<float>(desc.Width), static_cast<float>(desc.Height));
-    return *line != nullptr ? S_OK : E_OUTOFMEMORY;
+    if (FAILED(described)) {
+        return d3d::refuse(described, "the device's back buffer cannot be described");
+    }
+    return d3d::makeObject<d3d::Line>(line, own, static_cast<float>(desc.Width),
+                                      static_cast<float>(desc.Height));
 }

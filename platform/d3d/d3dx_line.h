@@ -23,8 +23,8 @@ public:
     HRESULT SetWidth(float width) override;
     float GetWidth() override { return width_; }
     HRESULT Begin() override;
-    HRESULT DrawTransform(const D3DXVECTOR3* vertices, DWORD vertexCount, const D3DXMATRIX* transform,
-                          D3DCOLOR color) override;
+    HRESULT DrawTransform(const D3DXVECTOR3* vertices, DWORD vertexCount,
+                          const D3DXMATRIX* transform, D3DCOLOR color) override;
     HRESULT End() override;
 
 private:
@@ -33,7 +33,8 @@ private:
         D3DCOLOR color;
     };
 
-    void addSegment(const D3DXVECTOR3& from, const D3DXVECTOR3& to, const D3DXMATRIX& transform, D3DCOLOR color);
+    void addSegment(const D3DXVECTOR3& from, const D3DXVECTOR3& to, const D3DXMATRIX& transform,
+                    D3DCOLOR color);
 
     Device* device_;
     float viewportWidth_;

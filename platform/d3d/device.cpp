@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <new>
 
 #include "platform/d3d/pixel_pipeline.h"
 #include "platform/d3d/refusal.h"
+#include "platform/d3d/surface.h"
 
 namespace d3d {
 namespace {
@@ -37,13 +37,17 @@ void fill(PixelPlane<Pixel>& plane, DWORD count, const D3DRECT* rects, Pixel val
 }
 
 HRESULT copyConstants(Float4* registers, UINT start, const float* from, UINT count) {
-    if (from == nullptr || start > kConstantRegisters || count > kConstantRegisters - start) return D3DERR_INVALIDCALL;
+    if (from == nullptr || start > kConstantRegisters || count > kConstantRegisters - start) {
+        return D3DERR_INVALIDCALL;
+    }
     std::copy(from, from + count * 4, &registers[start].x);
     return S_OK;
 }
 
 HRESULT readConstants(const Float4* registers, UINT start, float* to, UINT count) {
-    if (to == nullptr || start > kConstantRegisters || count > kConstantRegisters - start) return D3DERR_INVALIDCALL;
+    if (to == nullptr || start > kConstantRegisters || count > kConstantRegisters - start) {
+        return D3DERR_INVALIDCALL;
+    }
     std::copy(&registers[start].x, &registers[start].x + count * 4, to);
     return S_OK;
 }
@@ -68,31 +72,39 @@ Device::~Device() {
     owner_->Release();
 }
 
-HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) {
+HRESULT Device::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                              IDirect3DSurface9** surface) {
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    if (swapChain != 0 || backBuffer != 0 || type != D3DBACKBUFFER_TYPE_MONO) return D3DERR_INVALIDCALL;
-    *surface = new (std::nothrow) Surface<std::uint32_t>(this, backBuffer_);
-    return *surface != nullptr ? S_OK : E_OUTOFMEMORY;
+    if (swapChain != 0 || backBuffer != 0 || type != D3DBACKBUFFER_TYPE_MONO) {
+        return D3DERR_INVALIDCALL;
+    }
+    return makeObject<Surface<std::uint32_t>>(surface, this, backBuffer_);
 }
 
 HRESULT Device::GetDepthStencilSurface(IDirect3DSurface9** surface) {
     if (surface == nullptr) return D3DERR_INVALIDCALL;
     *surface = nullptr;
     if (!depthBuffer_) return D3DERR_NOTFOUND;
-    *surface = new (std::nothrow) Surface<std::uint16_t>(this, *depthBuffer_);
-    return *surface != nullptr ? S_OK : E_OUTOFMEMORY;
+    return makeObject<Surface<std::uint16_t>>(surface, this, *depthBuffer_);
 }
 
-HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD) {
-    if (flags == 0 || (flags & ~kClearFlags) != 0 || (count != 0 && rects == nullptr)) return D3DERR_INVALIDCALL;
+HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                      DWORD) {
+    if (flags == 0 || (flags & ~kClearFlags) != 0 || (count != 0 && rects == nullptr)) {
+        return D3DERR_INVALIDCALL;
+    }
     // D16 has no stencil bits.
     if ((flags & D3DCLEAR_STENCIL) != 0) return D3DERR_INVALIDCALL;
     const bool depth = (flags & D3DCLEAR_ZBUFFER) != 0;
-    if (depth && (!depthBuffer_ || !(z >= 0.0f && z <= 1.0f) || depthBuffer_->locked)) return D3DERR_INVALIDCALL;
+    if (depth && (!depthBuffer_ || !(z >= 0.0f && z <= 1.0f) || depthBuffer_->locked)) {
+        return D3DERR_INVALIDCALL;
+    }
     if ((flags & D3DCLEAR_TARGET) != 0 && backBuffer_.locked) return D3DERR_INVALIDCALL;
 
-    if ((flags & D3DCLEAR_TARGET) != 0) fill(backBuffer_, count, rects, static_cast<std::uint32_t>(color), false);
+    if ((flags & D3DCLEAR_TARGET) != 0) {
+        fill(backBuffer_, count, rects, static_cast<std::uint32_t>(color), false);
+    }
     if (depth) fill(*depthBuffer_, count, rects, quantizeDepth(z), true);
     return S_OK;
 }
@@ -109,7 +121,8 @@ HRESULT Device::EndScene() {
     return S_OK;
 }
 
-HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) {
+HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
+                        const void* dirtyRegion) {
     // Only the whole back buffer to the device's own window.
     if (inScene_ || sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr ||
         (destWindow != nullptr && destWindow != setup_.window)) {
@@ -119,44 +132,33 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     return presenter_.show() ? S_OK : E_FAIL;
 }
 
-HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration) {
-    if (declaration == nullptr) return refuse(D3DERR_INVALIDCALL, "the declaration pointer is null");
+HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                        IDirect3DVertexDeclaration9** declaration) {
+    if (declaration == nullptr)
+        return refuse(D3DERR_INVALIDCALL, "the declaration pointer is null");
     *declaration = nullptr;
     if (const HRESULT result = VertexDeclaration::validate(elements); FAILED(result)) return result;
-    try {
-        *declaration = new VertexDeclaration(this, elements);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return makeObject<VertexDeclaration>(declaration, this, elements);
 }
 
-HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                                   HANDLE* sharedHandle) {
+HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                                   IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) {
     if (buffer == nullptr) return refuse(D3DERR_INVALIDCALL, "the buffer pointer is null");
     *buffer = nullptr;
-    if (const HRESULT result = VertexBuffer::validate(length, pool, sharedHandle); FAILED(result)) return result;
-    try {
-        *buffer = new VertexBuffer(this, length, usage, fvf, pool);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    if (const HRESULT result = VertexBuffer::validate(length, pool, sharedHandle); FAILED(result))
+        return result;
+    return makeObject<VertexBuffer>(buffer, this, length, usage, fvf, pool);
 }
 
 HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) {
     if (buffer == nullptr) return refuse(D3DERR_INVALIDCALL, "the buffer pointer is null");
     *buffer = nullptr;
-    if (const HRESULT result = IndexBuffer::validate(length, format, pool, sharedHandle); FAILED(result)) {
+    if (const HRESULT result = IndexBuffer::validate(length, format, pool, sharedHandle);
+        FAILED(result)) {
         return result;
     }
-    try {
-        *buffer = new IndexBuffer(this, length, usage, format, pool);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+    return makeObject<IndexBuffer>(buffer, this, length, usage, format, pool);
 }
 
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
@@ -174,7 +176,8 @@ HRESULT Device::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) 
 
 HRESULT Device::SetFVF(DWORD fvf) {
     const DWORD position = fvf & kPositionMask;
-    if ((fvf & ~kKnownFvf) != 0 || (position != 0 && position != D3DFVF_XYZ && position != D3DFVF_XYZRHW)) {
+    if ((fvf & ~kKnownFvf) != 0 ||
+        (position != 0 && position != D3DFVF_XYZ && position != D3DFVF_XYZRHW)) {
         return D3DERR_INVALIDCALL;
     }
     // A vertex format replaces the declaration, as Direct3D does.
@@ -189,7 +192,8 @@ HRESULT Device::GetFVF(DWORD* fvf) {
     return S_OK;
 }
 
-HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
+HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                                UINT stride) {
     if (stream >= kStreamCount) return D3DERR_INVALIDCALL;
     Stream& s = streams_[stream];
     rebind(s.buffer, static_cast<VertexBuffer*>(buffer));
@@ -236,10 +240,18 @@ constexpr DWORD kLineFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 }  // namespace
 
 void Device::beginLines(LineStates& saved) {
-    saved = {renderStates_[D3DRS_ZENABLE], renderStates_[D3DRS_CULLMODE], renderStates_[D3DRS_ALPHABLENDENABLE],
-             renderStates_[D3DRS_ALPHATESTENABLE], fvf_, vertexStage_, pixelStage_, declaration_};
+    saved = {renderStates_[D3DRS_ZENABLE],
+             renderStates_[D3DRS_CULLMODE],
+             renderStates_[D3DRS_ALPHABLENDENABLE],
+             renderStates_[D3DRS_ALPHATESTENABLE],
+             fvf_,
+             vertexStage_,
+             pixelStage_,
+             declaration_};
     if (declaration_ != nullptr) declaration_->AddRef();
-    for (std::size_t i = 0; i < std::size(kLineStates); ++i) renderStates_.assign(kLineStates[i], kLineValues[i]);
+    for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
+        renderStates_.assign(kLineStates[i], kLineValues[i]);
+    }
     vertexStage_ = nullptr;
     pixelStage_ = nullptr;
     // As SetFVF does: the format replaces the declaration.
@@ -249,7 +261,9 @@ void Device::beginLines(LineStates& saved) {
 
 void Device::endLines(const LineStates& saved) {
     const DWORD values[] = {saved.zEnable, saved.cullMode, saved.alphaBlend, saved.alphaTest};
-    for (std::size_t i = 0; i < std::size(kLineStates); ++i) renderStates_.assign(kLineStates[i], values[i]);
+    for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
+        renderStates_.assign(kLineStates[i], values[i]);
+    }
     vertexStage_ = saved.vertexStage;
     pixelStage_ = saved.pixelStage;
     // As SetVertexDeclaration and then, without one, SetFVF with the saved format.

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/d3d/buffers.h"
-#include "platform/d3d/presentation.h"
+#include "platform/d3d/create_device_arguments.h"
+#include "platform/d3d/pixel_plane.h"
 #include "platform/d3d/ref_counted.h"
 #include "platform/d3d/render_states.h"
 #include "platform/d3d/retrace_clock.h"
 #include "platform/d3d/sampler_states.h"
-#include "platform/d3d/surface.h"
 #include "platform/d3d/vertex_declaration.h"
 #include "platform/d3d/window_presenter.h"
 
@@ -34,13 +34,19 @@ public:
                           IDirect3DSurface9** surface) override;
     HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
 
-    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+    HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                  DWORD stencil) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
+                    const void* dirtyRegion) override;
 
-    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override { return renderStates_.set(state, value); }
-    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override { return renderStates_.get(state, value); }
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
+        return renderStates_.set(state, value);
+    }
+    HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override {
+        return renderStates_.get(state, value);
+    }
     HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override {
         return samplerStates_.set(sampler, type, value);
     }
@@ -50,8 +56,8 @@ public:
 
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                     IDirect3DVertexDeclaration9** declaration) override;
-    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
-                               HANDLE* sharedHandle) override;
+    HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool,
+                               IDirect3DVertexBuffer9** buffer, HANDLE* sharedHandle) override;
     HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DIndexBuffer9** buffer, HANDLE* sharedHandle) override;
 
@@ -59,12 +65,14 @@ public:
     HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
     HRESULT SetFVF(DWORD fvf) override;
     HRESULT GetFVF(DWORD* fvf) override;
-    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+    HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
+                            UINT stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
 
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT minVertexIndex,
                                  UINT numVertices, UINT startIndex, UINT primitiveCount) override;
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                            UINT stride) override;
 
     HRESULT SetVertexShader(const VertexStage* stage) override;
     HRESULT GetVertexShader(const VertexStage** stage) override;
@@ -95,11 +103,11 @@ private:
         UINT stride = 0;
     };
 
-    HRESULT checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT primitiveCount, UINT& lowest,
-                             UINT& highest) const;
+    HRESULT checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT primitiveCount,
+                             UINT& lowest, UINT& highest) const;
     const StageVertex& shadedVertex(UINT vertex, const StageContext& context);
-    void drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c, int varyingCount,
-                     const FragmentState& state, const PixelShading& shading);
+    void drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
+                     int varyingCount, const FragmentState& state, const PixelShading& shading);
     StageContext vertexContext() const;
     StageContext pixelContext() const;
 
@@ -128,6 +136,15 @@ private:
     std::vector<StageVertex> shaded_;
     std::vector<bool> shadedDone_;
     UINT shadedFirst_ = 0;
+
+    // The last flat colour worked out from a corner's colour and 1/w (its
+    // bits): the line object draws one quad a call, in a few colours.
+    struct FlatColorMemo {
+        D3DCOLOR corner;
+        std::uint32_t rhwBits;
+        std::uint32_t packed;
+    };
+    std::optional<FlatColorMemo> lastFlatColor_;
 };
 
 }  // namespace d3d

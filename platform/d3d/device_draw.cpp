@@ -9,6 +9,7 @@
 
 #include "platform/d3d/clipper.h"
 #include "platform/d3d/device.h"
+#include "platform/d3d/packed_color.h"
 #include "platform/d3d/pixel_pipeline.h"
 
 namespace d3d {
@@ -26,15 +27,16 @@ ScreenPoint placed(const TransformedColorVertex& v) { return {v.x, v.y, v.z, v.r
 
 ScreenVertex toScreen(const TransformedColorVertex& v) {
     ScreenVertex s{placed(v), {}};
-    const D3DCOLOR c = v.color;
-    const float color[4] = {(c >> 16 & 0xFF) / 255.0f, (c >> 8 & 0xFF) / 255.0f, (c & 0xFF) / 255.0f,
-                            (c >> 24) / 255.0f};
+    const Float4 c = unpackColor(v.color);
+    const float color[4] = {c.x, c.y, c.z, c.w};
     for (int i = 0; i < 4; ++i) s.varyings[i] = color[i] * v.rhw;
     return s;
 }
 
 // Bit for bit, so that -0 and 0 or two NaNs are not taken for one another.
-bool sameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool sameBits(float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 bool sameColorAndW(const TransformedColorVertex& a, const TransformedColorVertex& b) {
     return a.color == b.color && sameBits(a.rhw, b.rhw);
@@ -60,13 +62,17 @@ constexpr UINT kMaxPrimitives = 1u << 28;
 
 }  // namespace
 
-StageContext Device::vertexContext() const { return {vertexConstants_, setup_.width, setup_.height}; }
+StageContext Device::vertexContext() const {
+    return {vertexConstants_, setup_.width, setup_.height};
+}
 
 StageContext Device::pixelContext() const { return {pixelConstants_, setup_.width, setup_.height}; }
 
-HRESULT Device::checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT primitiveCount, UINT& lowest,
-                                 UINT& highest) const {
-    if (indices_ == nullptr || indices_->memory().locked() || declaration_ == nullptr) return D3DERR_INVALIDCALL;
+HRESULT Device::checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT primitiveCount,
+                                 UINT& lowest, UINT& highest) const {
+    if (indices_ == nullptr || indices_->memory().locked() || declaration_ == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
     const unsigned long long end = startIndex + 3ull * primitiveCount;
     if (end > indices_->indexCount()) return D3DERR_INVALIDCALL;
 
@@ -104,17 +110,20 @@ const StageVertex& Device::shadedVertex(UINT vertex, const StageContext& context
     return shaded_[slot];
 }
 
-void Device::drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c, int varyingCount,
-                         const FragmentState& state, const PixelShading& shading) {
+void Device::drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
+                         int varyingCount, const FragmentState& state,
+                         const PixelShading& shading) {
     const unsigned ca = outcode(a.clip), cb = outcode(b.clip), cc = outcode(c.clip);
     if ((ca & cb & cc) != 0) return;  // wholly outside one plane
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
-    const float width = static_cast<float>(setup_.width), height = static_cast<float>(setup_.height);
+    const float width = static_cast<float>(setup_.width),
+                height = static_cast<float>(setup_.height);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
     const int floats = shading.varyingFloats;  // interpolated: those the pixel stage reads
     const int w = static_cast<int>(setup_.width), h = static_cast<int>(setup_.height);
     if ((ca | cb | cc) == 0) {
-        rasterizeTriangle(toScreen(a, varyingCount, width, height), toScreen(b, varyingCount, width, height),
+        rasterizeTriangle(toScreen(a, varyingCount, width, height),
+                          toScreen(b, varyingCount, width, height),
                           toScreen(c, varyingCount, width, height), floats, cull, w, h, pipeline);
         return;
     }
@@ -130,26 +139,27 @@ void Device::drawClipped(const StageVertex& a, const StageVertex& b, const Stage
     }
 }
 
-HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT, UINT startIndex,
-                                     UINT primitiveCount) {
-    if (!inScene_ || type != D3DPT_TRIANGLELIST || primitiveCount == 0 || primitiveCount > kMaxPrimitives ||
-        vertexStage_ == nullptr || pixelStage_ == nullptr) {
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT,
+                                     UINT startIndex, UINT primitiveCount) {
+    if (!inScene_ || type != D3DPT_TRIANGLELIST || primitiveCount == 0 ||
+        primitiveCount > kMaxPrimitives || vertexStage_ == nullptr || pixelStage_ == nullptr) {
         return D3DERR_INVALIDCALL;
     }
     const int varyingCount = vertexStage_->varyingCount();
     if (varyingCount < 0 || varyingCount > kMaxVaryings) return D3DERR_INVALIDCALL;
     UINT lowest = 0, highest = 0;
-    if (const HRESULT result = checkIndexedDraw(baseVertexIndex, startIndex, primitiveCount, lowest, highest);
+    if (const HRESULT result =
+            checkIndexedDraw(baseVertexIndex, startIndex, primitiveCount, lowest, highest);
         FAILED(result)) {
         return result;
     }
 
     for (UINT s = 0; s < kStreamCount; ++s) {
         const Stream& stream = streams_[s];
-        streamSources_[s] = stream.buffer == nullptr
-                                ? StreamSource{}
-                                : StreamSource{stream.buffer->memory().data(), stream.buffer->memory().size(),
-                                               stream.offset, stream.stride};
+        streamSources_[s] = stream.buffer == nullptr ? StreamSource{}
+                                                     : StreamSource{stream.buffer->memory().data(),
+                                                                    stream.buffer->memory().size(),
+                                                                    stream.offset, stream.stride};
     }
     const std::size_t span = std::size_t{highest} - lowest + 1;
     if (shaded_.size() < span) shaded_.resize(span);
@@ -157,14 +167,16 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     shadedFirst_ = lowest;
 
     const StageContext vertexContext = this->vertexContext();
-    const FragmentState state = readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    const FragmentState state =
+        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
     if (state.depthTest) depthBuffer_->materialize();
     const PixelShading shading{pixelStage_, pixelContext(),
                                std::min(varyingCount * 4, pixelStage_->varyingFloatsRead())};
     for (UINT p = 0; p < primitiveCount; ++p) {
         const UINT i = startIndex + 3 * p;
         const auto vertexAt = [&](UINT k) {
-            return static_cast<UINT>(static_cast<long long>(indices_->index(i + k)) + baseVertexIndex);
+            return static_cast<UINT>(static_cast<long long>(indices_->index(i + k)) +
+                                     baseVertexIndex);
         };
         // The cache was sized above and does not move during the draw.
         const StageVertex& a = shadedVertex(vertexAt(0), vertexContext);
@@ -175,12 +187,15 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     return S_OK;
 }
 
-HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
-    if (!inScene_ || type != D3DPT_TRIANGLELIST || primitiveCount == 0 || primitiveCount > kMaxPrimitives ||
-        vertices == nullptr || fvf_ != kTransformedColorFvf || stride < sizeof(TransformedColorVertex)) {
+HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                                UINT stride) {
+    if (!inScene_ || type != D3DPT_TRIANGLELIST || primitiveCount == 0 ||
+        primitiveCount > kMaxPrimitives || vertices == nullptr || fvf_ != kTransformedColorFvf ||
+        stride < sizeof(TransformedColorVertex)) {
         return D3DERR_INVALIDCALL;
     }
-    const FragmentState state = readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    const FragmentState state =
+        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
     if (state.depthTest) depthBuffer_->materialize();
     const PixelShading shading{pixelStage_, pixelContext(), 4};
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
@@ -194,30 +209,39 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     const int width = static_cast<int>(setup_.width), height = static_cast<int>(setup_.height);
     for (UINT p = 0; p < primitiveCount; ++p) {
         const std::size_t first = std::size_t{p} * 3;
-        const TransformedColorVertex v[3] = {vertexAt(first), vertexAt(first + 1), vertexAt(first + 2)};
-        const bool flat = pixelStage_ == nullptr && sameColorAndW(v[0], v[1]) && sameColorAndW(v[0], v[2]);
+        const TransformedColorVertex v[3] = {vertexAt(first), vertexAt(first + 1),
+                                             vertexAt(first + 2)};
+        const bool flat =
+            pixelStage_ == nullptr && sameColorAndW(v[0], v[1]) && sameColorAndW(v[0], v[2]);
         if (!flat) {
             pipeline.setFlatColor(std::nullopt);
-            rasterizeTriangle(toScreen(v[0]), toScreen(v[1]), toScreen(v[2]), 4, cull, width, height, pipeline);
+            rasterizeTriangle(toScreen(v[0]), toScreen(v[1]), toScreen(v[2]), 4, cull, width,
+                              height, pipeline);
             continue;
         }
         // A flat triangle's pixels read no varyings: its corners need only their places.
-        pipeline.setFlatColor(flatColor(toScreen(v[0])));
+        const std::uint32_t rhwBits = std::bit_cast<std::uint32_t>(v[0].rhw);
+        if (!lastFlatColor_ || lastFlatColor_->corner != v[0].color ||
+            lastFlatColor_->rhwBits != rhwBits) {
+            lastFlatColor_ = FlatColorMemo{v[0].color, rhwBits, flatColor(toScreen(v[0]))};
+        }
+        pipeline.setFlatColor(lastFlatColor_->packed);
         const ScreenPoint corners[3] = {placed(v[0]), placed(v[1]), placed(v[2])};
         // A quad drawn as (a, b, c), (c, b, d), as the line object draws its
         // segments, is filled in one walk when nothing reads its planes.
         if (!pipeline.needsDepth() && p + 1 < primitiveCount) {
-            const TransformedColorVertex next[3] = {vertexAt(first + 3), vertexAt(first + 4), vertexAt(first + 5)};
+            const TransformedColorVertex next[3] = {vertexAt(first + 3), vertexAt(first + 4),
+                                                    vertexAt(first + 5)};
             if (sameVertex(next[0], v[2]) && sameVertex(next[1], v[1]) &&
                 sameColorAndW(v[0], next[2]) &&
-                rasterizeFlatQuad(corners[0], corners[1], corners[2], placed(next[2]), cull, width, height,
-                                  pipeline)) {
+                rasterizeFlatQuad(corners[0], corners[1], corners[2], placed(next[2]), cull, width,
+                                  height, pipeline)) {
                 ++p;
                 continue;
             }
         }
-        rasterizeTriangle(ScreenVertex{corners[0], {}}, ScreenVertex{corners[1], {}}, ScreenVertex{corners[2], {}}, 4,
-                          cull, width, height, pipeline);
+        rasterizeTriangle(ScreenVertex{corners[0], {}}, ScreenVertex{corners[1], {}},
+                          ScreenVertex{corners[2], {}}, 4, cull, width, height, pipeline);
     }
     // Direct3D leaves stream 0 unset after drawing from user memory.
     SetStreamSource(0, nullptr, 0, 0);

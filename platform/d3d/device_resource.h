@@ -6,40 +6,31 @@
 // a bound resource cannot keep its own device from being destroyed.
 
 #include "platform/d3d/d3d9.h"
+#include "platform/d3d/ref_counted.h"
 
 namespace d3d {
 
 template <class Interface>
-class DeviceResource : public Interface {
+class DeviceResource : public RefCounted<Interface> {
 public:
-    ULONG AddRef() override {
-        if (references_++ == 0) device_->AddRef();
-        return references_;
-    }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) {
-            IDirect3DDevice9* device = device_;
-            if (bindings_ == 0) delete this;
-            device->Release();  // destroying the device unbinds, and so may delete, this
-        }
-        return left;
-    }
-
     void bind() { ++bindings_; }
     void unbind() {
-        if (--bindings_ == 0 && references_ == 0) delete this;
+        if (--bindings_ == 0 && this->references() == 0) delete this;
     }
 
 protected:
     explicit DeviceResource(IDirect3DDevice9* device) : device_(device) { device_->AddRef(); }
-    virtual ~DeviceResource() = default;
-    DeviceResource(const DeviceResource&) = delete;
-    DeviceResource& operator=(const DeviceResource&) = delete;
+
+    // A bound resource handed out again (GetVertexDeclaration, say).
+    void firstReferenceTaken() override { device_->AddRef(); }
+    void lastReferenceDropped() override {
+        IDirect3DDevice9* device = device_;
+        if (bindings_ == 0) delete this;
+        device->Release();  // destroying the device unbinds, and so may delete, this
+    }
 
 private:
     IDirect3DDevice9* device_;
-    ULONG references_ = 1;
     ULONG bindings_ = 0;
 };
 

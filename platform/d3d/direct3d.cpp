@@ -3,9 +3,9 @@
 #include <new>
 #include <string>
 
+#include "platform/d3d/create_device_arguments.h"
 #include "platform/d3d/device.h"
 #include "platform/d3d/display_mode.h"
-#include "platform/d3d/presentation.h"
 #include "platform/d3d/refusal.h"
 
 namespace d3d {
@@ -13,31 +13,32 @@ namespace d3d {
 HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
     clearRefusal();
     if (adapter != D3DADAPTER_DEFAULT) {
-        return refuse(D3DERR_INVALIDCALL, "adapter " + std::to_string(adapter) + " is not supported");
+        return refuse(D3DERR_INVALIDCALL,
+                      "adapter " + std::to_string(adapter) + " is not supported");
     }
     if (mode == nullptr) return refuse(D3DERR_INVALIDCALL, "the mode pointer is null");
     *mode = currentDisplayMode();
     return S_OK;
 }
 
-HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
-                               D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) {
+HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow,
+                               DWORD behaviorFlags, D3DPRESENT_PARAMETERS* parameters,
+                               IDirect3DDevice9** device) {
     clearRefusal();
     if (device == nullptr) return refuse(D3DERR_INVALIDCALL, "the device pointer is null");
     *device = nullptr;
-    if (parameters == nullptr) return refuse(D3DERR_INVALIDCALL, "the presentation parameters are null");
+    if (parameters == nullptr) {
+        return refuse(D3DERR_INVALIDCALL, "the presentation parameters are null");
+    }
     D3DPRESENT_PARAMETERS resolved = *parameters;
     SwapChainSetup setup{};
-    const HRESULT result = resolvePresentation(adapter, deviceType, focusWindow, behaviorFlags, resolved,
-                                               currentDisplayMode().Format, setup);
+    const HRESULT result =
+        resolveCreateDeviceArguments(adapter, deviceType, focusWindow, behaviorFlags, resolved,
+                                     currentDisplayMode().Format, setup);
     if (FAILED(result)) return result;
-    try {
-        *device = new Device(this, setup);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    *parameters = resolved;
-    return S_OK;
+    const HRESULT made = makeObject<Device>(device, this, setup);
+    if (SUCCEEDED(made)) *parameters = resolved;
+    return made;
 }
 
 }  // namespace d3d
@@ -45,7 +46,8 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWi
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
     d3d::clearRefusal();
     if (sdkVersion != D3D_SDK_VERSION) {
-        d3d::refuse(D3DERR_INVALIDCALL, "SDK version " + std::to_string(sdkVersion) + " is not supported");
+        d3d::refuse(D3DERR_INVALIDCALL,
+                    "SDK version " + std::to_string(sdkVersion) + " is not supported");
         return nullptr;
     }
     return new (std::nothrow) d3d::Direct3D();

@@ -11,7 +11,8 @@ class Direct3D final : public RefCounted<IDirect3D9> {
 public:
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override;
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
-                         D3DPRESENT_PARAMETERS* presentationParameters, IDirect3DDevice9** device) override;
+                         D3DPRESENT_PARAMETERS* presentationParameters,
+                         IDirect3DDevice9** device) override;
 };
 
 }  // namespace d3d

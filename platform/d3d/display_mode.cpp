@@ -6,8 +6,19 @@
 
 namespace d3d {
 
+namespace {
+
+// Without SDL video, or when SDL cannot tell the desktop's size, there is no
+// screen to measure. Callers use the format only; a common screen's size
+// stands in, so that the mode still describes a screen rather than 0 x 0.
+constexpr UINT kWidthWithoutVideo = 800;
+constexpr UINT kHeightWithoutVideo = 600;
+
+}  // namespace
+
 D3DDISPLAYMODE currentDisplayMode() {
-    D3DDISPLAYMODE mode{800, 600, static_cast<UINT>(RetraceClock::kTicksPerSecond), D3DFMT_X8R8G8B8};
+    D3DDISPLAYMODE mode{kWidthWithoutVideo, kHeightWithoutVideo,
+                        static_cast<UINT>(RetraceClock::kTicksPerSecond), D3DFMT_X8R8G8B8};
     if (const SDL_Surface* screen = SDL_GetVideoSurface()) {
         mode.Width = static_cast<UINT>(screen->w);
         mode.Height = static_cast<UINT>(screen->h);

@@ -25,18 +25,27 @@ struct FragmentState {
     bool targetHasAlpha;        // X8R8G8B8 reads its alpha as 255
 };
 
-FragmentState readFragmentState(const RenderStates& states, bool hasDepthBuffer, D3DFORMAT targetFormat);
+FragmentState readFragmentState(const RenderStates& states, bool hasDepthBuffer,
+                                D3DFORMAT targetFormat);
 
 inline bool passes(D3DCMPFUNC func, std::uint32_t value, std::uint32_t reference) {
     switch (func) {
-        case D3DCMP_NEVER: return false;
-        case D3DCMP_LESS: return value < reference;
-        case D3DCMP_EQUAL: return value == reference;
-        case D3DCMP_LESSEQUAL: return value <= reference;
-        case D3DCMP_GREATER: return value > reference;
-        case D3DCMP_NOTEQUAL: return value != reference;
-        case D3DCMP_GREATEREQUAL: return value >= reference;
-        default: return true;  // D3DCMP_ALWAYS and anything unknown
+        case D3DCMP_NEVER:
+            return false;
+        case D3DCMP_LESS:
+            return value < reference;
+        case D3DCMP_EQUAL:
+            return value == reference;
+        case D3DCMP_LESSEQUAL:
+            return value <= reference;
+        case D3DCMP_GREATER:
+            return value > reference;
+        case D3DCMP_NOTEQUAL:
+            return value != reference;
+        case D3DCMP_GREATEREQUAL:
+            return value >= reference;
+        default:
+            return true;  // D3DCMP_ALWAYS and anything unknown
     }
 }
 

@@ -26,8 +26,8 @@ void PixelPipeline::shadeSpan(int y, int lo, int hi, const float* base, const fl
     }
 }
 
-void PixelPipeline::resolveWithDepth(int y, int x, int first, int count, float depthBase, float depthStep,
-                                     const std::uint32_t* colours) {
+void PixelPipeline::resolveWithDepth(int y, int x, int first, int count, float depthBase,
+                                     float depthStep, const std::uint32_t* colours) {
     std::uint16_t* depthAt = depth_->row(static_cast<UINT>(y)) + x;
     std::uint32_t* target = color_.row(static_cast<UINT>(y)) + x;
     for (int i = 0; i < count; ++i) {

@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "platform/d3d/fragment_state.h"
+#include "platform/d3d/pixel_plane.h"
 #include "platform/d3d/rasterizer.h"
 #include "platform/d3d/row_writers.h"
-#include "platform/d3d/surface.h"
 
 namespace d3d {
 
@@ -41,9 +41,16 @@ class PixelPipeline {
 public:
     // The depth plane, when the state tests depth, must hold its contents
     // (no fill left pending).
-    PixelPipeline(const FragmentState& state, const PixelShading& shading, ColorPlane& color, DepthPlane* depth)
-        : state_(state), shading_(shading), color_(color), depth_(depth), writesOnly_(writesOnly(state)),
-          stageLoop_(blendedRowLoop(state, shading)) {}
+    PixelPipeline(const FragmentState& state, const PixelShading& shading, ColorPlane& color,
+                  DepthPlane* depth)
+        : state_(state),
+          shading_(shading),
+          color_(color),
+          depth_(depth),
+          writesOnly_(writesOnly(state)),
+          stageLoop_(blendedRowLoop(state, shading)) {
+        if (stageLoop_) stageLoop_->targetEnd = color_.pixels.data() + color_.pixels.size();
+    }
 
     // A triangle whose every pixel gets this colour, without reading
     // varyings (pre-transformed corners of one colour and one 1/w).
@@ -61,7 +68,9 @@ public:
     };
     std::optional<DirectFill> directFill() const {
         if (!fillsOnly_) return std::nullopt;
-        return DirectFill{color_.row(0), color_.pitch() / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)), *flat_};
+        return DirectFill{color_.row(0),
+                          color_.pitch() / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)),
+                          *flat_};
     }
 
     bool needsDepth() const { return state_.depthTest; }
@@ -81,7 +90,8 @@ public:
         }
         if (stageLoop_) {
             const VaryingRow row{base + 1, step + 1, shading_.varyingFloats};
-            stageLoop_->run(*stageLoop_, row, 0, hi - lo + 1, color_.row(static_cast<UINT>(y)) + lo);
+            stageLoop_->run(*stageLoop_, row, 0, hi - lo + 1,
+                            color_.row(static_cast<UINT>(y)) + lo);
             return;
         }
         shadeSpan(y, lo, hi, base, step);
@@ -98,11 +108,13 @@ private:
     const PixelShading& shading_;
     ColorPlane& color_;
     DepthPlane* depth_;
-    RowWriter writer_ = nullptr;  // chosen at the first span that needs it: fills and stage loops do not
+    // Chosen at the first span that needs it: fills and stage loops do not.
+    RowWriter writer_ = nullptr;
     bool writesOnly_;
     // The stage's own loop that shades and blends, when it has one for the
     // state; depth-tested pixels take the general path.
-    static std::optional<BlendedRowLoop> blendedRowLoop(const FragmentState& state, const PixelShading& shading) {
+    static std::optional<BlendedRowLoop> blendedRowLoop(const FragmentState& state,
+                                                        const PixelShading& shading) {
         if (shading.stage == nullptr || state.depthTest) return std::nullopt;
         const std::optional<SourceAlphaBlend> blend = sourceAlphaBlend(state);
         return blend ? shading.stage->blendedRowLoop(shading.context, *blend) : std::nullopt;

@@ -15,6 +15,7 @@
 
 #include "platform/d3d/d3d9.h"
 #include "platform/d3d/stage.h"
+#include "platform/d3d/viewport.h"
 
 namespace d3d {
 
@@ -34,8 +35,8 @@ struct ScreenVertex : ScreenPoint {
 inline ScreenVertex toScreen(const StageVertex& v, int varyingCount, float width, float height) {
     ScreenVertex s;
     s.invW = 1.0f / v.clip.w;
-    s.x = (v.clip.x * s.invW + 1.0f) * 0.5f * width;
-    s.y = (1.0f - v.clip.y * s.invW) * 0.5f * height;
+    s.x = viewportX(v.clip.x * s.invW, width);
+    s.y = viewportY(v.clip.y * s.invW, height);
     s.z = v.clip.z * s.invW;
     const float* from = &v.varyings[0].x;
     for (int i = 0; i < varyingCount * 4; ++i) s.varyings[i] = from[i] * s.invW;
@@ -53,7 +54,14 @@ inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
     return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-inline std::int64_t snap(float v) { return static_cast<std::int64_t>(std::floor(v * kSub + 0.5f)); }
+// floor(v * kSub + 0.5) for |v| <= kMaxCoordinate, without a call to floor
+// (the x86-64 baseline has no instruction for it): the truncation is exact
+// there, and one below it where it rounded a negative value up.
+inline std::int64_t snap(float v) {
+    const float scaled = v * kSub + 0.5f;
+    const auto truncated = static_cast<std::int64_t>(scaled);
+    return truncated - (static_cast<float>(truncated) > scaled ? 1 : 0);
+}
 
 inline bool usable(const ScreenPoint& v) {
     return std::isfinite(v.z) && std::isfinite(v.invW) && std::fabs(v.x) <= kMaxCoordinate &&
@@ -66,7 +74,11 @@ class EdgeStepper {
 public:
     EdgeStepper() = default;
     EdgeStepper(std::int64_t k, std::int64_t stepK, std::int64_t d)
-        : q_(floorDiv(k, d)), r_(k - q_ * d), d_(d), stepQ_(floorDiv(stepK, d)), stepR_(stepK - stepQ_ * d) {}
+        : q_(floorDiv(k, d)),
+          r_(k - q_ * d),
+          d_(d),
+          stepQ_(floorDiv(stepK, d)),
+          stepR_(stepK - stepQ_ * d) {}
 
     std::int64_t quotient() const { return q_; }
     void next() {
@@ -88,7 +100,7 @@ private:
 // floor(K / (kSub * |dy|)), horizontal ones let a row in whole or not at all.
 struct PolygonEdge {
     std::int64_t dx, dy;
-    std::int64_t firstK;  // K at the walk's first row
+    std::int64_t firstK;       // K at the walk's first row
     std::int64_t top, bottom;  // the rows it spans, as sub-pixel y
 
     std::int64_t kAt(std::int64_t rowsIn) const { return firstK + rowsIn * dx * kSub; }
@@ -101,8 +113,9 @@ struct PolygonEdge {
 // and columns are clamped only where the polygon reaches past a side of the
 // target.
 template <bool kClampColumns, class Row>
-[[gnu::noinline]] void stepRows(EdgeStepper& hiEdge, EdgeStepper& loEdge, std::int64_t first, std::int64_t last,
-                                std::int64_t firstColumn, std::int64_t lastColumn, Row row) {
+[[gnu::noinline]] void stepRows(EdgeStepper& hiEdge, EdgeStepper& loEdge, std::int64_t first,
+                                std::int64_t last, std::int64_t firstColumn,
+                                std::int64_t lastColumn, Row row) {
     EdgeStepper hiStep = hiEdge, loStep = loEdge;  // in registers while the rows are written
     for (std::int64_t py = first; py <= last; ++py) {
         std::int64_t hi = hiStep.quotient(), lo = -loStep.quotient();
@@ -129,11 +142,15 @@ template <bool kClampColumns, class Row>
 // height is worked out from every edge. The corner count is a constant so
 // that the loops over the corners unroll.
 template <int kCount, class Sink, class Row>
-void walkConvex(const std::int64_t* X, const std::int64_t* Y, int width, int height, Sink& sink, Row&& row) {
+void walkConvex(const std::int64_t* X, const std::int64_t* Y, int width, int height, Sink& sink,
+                Row&& row) {
     constexpr int count = kCount;
-    const std::int64_t minX = *std::min_element(X, X + count), maxX = *std::max_element(X, X + count);
-    const std::int64_t minY = *std::min_element(Y, Y + count), maxY = *std::max_element(Y, Y + count);
-    const std::int64_t leftmostColumn = -floorDiv(kHalf - minX, kSub), rightmostColumn = floorDiv(maxX - kHalf, kSub);
+    const std::int64_t minX = *std::min_element(X, X + count);
+    const std::int64_t maxX = *std::max_element(X, X + count);
+    const std::int64_t minY = *std::min_element(Y, Y + count);
+    const std::int64_t maxY = *std::max_element(Y, Y + count);
+    const std::int64_t leftmostColumn = -floorDiv(kHalf - minX, kSub);
+    const std::int64_t rightmostColumn = floorDiv(maxX - kHalf, kSub);
     const std::int64_t firstColumn = std::max<std::int64_t>(0, leftmostColumn);
     const std::int64_t lastColumn = std::min<std::int64_t>(width - 1, rightmostColumn);
     // A row's span between two edges lies between the corners' columns.
@@ -141,8 +158,8 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int width, int hei
     const std::int64_t firstRow = std::max<std::int64_t>(0, -floorDiv(kHalf - minY, kSub));
     const std::int64_t lastRow = std::min<std::int64_t>(height - 1, floorDiv(maxY - kHalf, kSub));
     if (firstColumn > lastColumn || firstRow > lastRow) return;
-    sink.covers(static_cast<int>(firstColumn), static_cast<int>(firstRow), static_cast<int>(lastColumn) + 1,
-                static_cast<int>(lastRow) + 1);
+    sink.covers(static_cast<int>(firstColumn), static_cast<int>(firstRow),
+                static_cast<int>(lastColumn) + 1, static_cast<int>(lastRow) + 1);
 
     constexpr int kMaxCorners = 4;
     static_assert(kCount >= 3 && kCount <= kMaxCorners);
@@ -161,7 +178,8 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int width, int hei
     }
 
     EdgeStepper steppers[kMaxCorners];
-    std::int64_t stepperRow[kMaxCorners] = {-1, -1, -1, -1};  // the row each stepper is at; none yet
+    // The row each stepper is at; none yet.
+    std::int64_t stepperRow[kMaxCorners] = {-1, -1, -1, -1};
     std::int64_t py = firstRow;
     while (py <= lastRow) {
         const std::int64_t cy = py * kSub + kHalf;
@@ -203,7 +221,8 @@ void walkConvex(const std::int64_t* X, const std::int64_t* Y, int width, int hei
             const PolygonEdge& e = edges[i];
             return EdgeStepper(e.kAt(py - firstRow), e.dx * kSub, e.divisor());
         };
-        EdgeStepper hiStep = stepperAt(right), loStep = stepperAt(left);  // copies, kept in registers
+        // Copies, kept in registers.
+        EdgeStepper hiStep = stepperAt(right), loStep = stepperAt(left);
         if (insideColumns) {
             stepRows<false>(hiStep, loStep, py, bandEnd, firstColumn, lastColumn, row);
         } else {
@@ -229,12 +248,12 @@ inline bool culled(D3DCULL cull, std::int64_t area) {
 
 // The sink says which planes it reads (needsDepth(), needsVaryings()), is
 // told the rectangle the triangle may touch (covers) and gets each covered
-// row inside width x height as span(y, lo, hi, base, step): base holds depth, 1/w and each varying float times 1/w at pixel
-// lo, step their change per pixel; planes the sink does not read are left
-// unset.
+// row inside width x height as span(y, lo, hi, base, step): base holds
+// depth, 1/w and each varying float times 1/w at pixel lo, step their change
+// per pixel; planes the sink does not read are left unset.
 template <class Sink>
-void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, int varyingFloats,
-                       D3DCULL cull, int width, int height, Sink& sink) {
+void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                       int varyingFloats, D3DCULL cull, int width, int height, Sink& sink) {
     using namespace raster;
     if (!usable(a) || !usable(b) || !usable(c)) return;
 
@@ -260,7 +279,9 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
         const double ex2 = X[2] / double(kSub) - x0, ey2 = Y[2] / double(kSub) - y0;
         const double area2 = ex1 * ey2 - ex2 * ey1;
         for (int q = firstPlane; q < planes; ++q) {
-            auto value = [q](const ScreenVertex* s) { return q == 0 ? s->z : q == 1 ? s->invW : s->varyings[q - 2]; };
+            auto value = [q](const ScreenVertex* s) {
+                return q == 0 ? s->z : q == 1 ? s->invW : s->varyings[q - 2];
+            };
             const double base = value(v[0]);
             const double d1 = value(v[1]) - base, d2 = value(v[2]) - base;
             dqdx[q] = (d1 * ey2 - d2 * ey1) / area2;
@@ -270,18 +291,21 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
         }
     }
 
-    walkConvex<3>(X, Y, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
-        const double centreY = double(py) + 0.5, centreX = double(lo) + 0.5;
-        for (int q = firstPlane; q < planes; ++q) {
-            rowBase[q] = static_cast<float>(q0[q] + dqdx[q] * centreX + dqdy[q] * centreY);
-        }
-        sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi), rowBase, step);
-    });
+    walkConvex<3>(
+        X, Y, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+            const double centreY = double(py) + 0.5, centreX = double(lo) + 0.5;
+            for (int q = firstPlane; q < planes; ++q) {
+                rowBase[q] = static_cast<float>(q0[q] + dqdx[q] * centreX + dqdy[q] * centreY);
+            }
+            sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi), rowBase,
+                      step);
+        });
 }
 
 // Out of line, so that the vectorised loop takes no registers from the
 // rows around it.
-[[gnu::noinline]] inline void fillBetween(std::uint32_t* from, std::uint32_t* to, std::uint32_t color) {
+[[gnu::noinline]] inline void fillBetween(std::uint32_t* from, std::uint32_t* to,
+                                          std::uint32_t color) {
     std::fill(from, to, color);
 }
 
@@ -293,14 +317,14 @@ void rasterizeTriangle(const ScreenVertex& a, const ScreenVertex& b, const Scree
 // they do not; the caller then draws the two triangles. A sink whose rows
 // are only filled with one colour says so by directFill().
 template <class Sink>
-bool rasterizeFlatQuad(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, const ScreenPoint& d,
-                       D3DCULL cull, int width, int height, Sink& sink) {
+bool rasterizeFlatQuad(const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c,
+                       const ScreenPoint& d, D3DCULL cull, int width, int height, Sink& sink) {
     using namespace raster;
     if (!usable(a) || !usable(b) || !usable(c) || !usable(d)) return false;
     std::int64_t X[4] = {snap(a.x), snap(c.x), snap(d.x), snap(b.x)};  // around the quad
     std::int64_t Y[4] = {snap(a.y), snap(c.y), snap(d.y), snap(b.y)};
-    const std::int64_t turns[4] = {doubleArea(X, Y, 3, 0, 1), doubleArea(X, Y, 0, 1, 2), doubleArea(X, Y, 1, 2, 3),
-                                   doubleArea(X, Y, 2, 3, 0)};
+    const std::int64_t turns[4] = {doubleArea(X, Y, 3, 0, 1), doubleArea(X, Y, 0, 1, 2),
+                                   doubleArea(X, Y, 1, 2, 3), doubleArea(X, Y, 2, 3, 0)};
     const bool clockwise = turns[0] > 0 && turns[1] > 0 && turns[2] > 0 && turns[3] > 0;
     const bool counterClockwise = turns[0] < 0 && turns[1] < 0 && turns[2] < 0 && turns[3] < 0;
     if (!clockwise && !counterClockwise) return false;
@@ -315,7 +339,8 @@ bool rasterizeFlatQuad(const ScreenPoint& a, const ScreenPoint& b, const ScreenP
         std::uint32_t* const pixels = fill->pixels;
         const std::ptrdiff_t pitch = fill->pitch;
         const std::uint32_t color = fill->color;
-        const auto fillRow = [pixels, pitch, color, width, height](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+        const auto fillRow = [pixels, pitch, color, width, height](std::int64_t py, std::int64_t lo,
+                                                                   std::int64_t hi) {
             // The walk's promise; checked in the sanitized and fuzzing builds.
             assert(py >= 0 && py < height && lo >= 0 && lo <= hi && hi < width);
             (void)width, (void)height;
@@ -330,9 +355,11 @@ bool rasterizeFlatQuad(const ScreenPoint& a, const ScreenPoint& b, const ScreenP
         return true;
     }
     const float unread[2 + kMaxVaryingFloats] = {};
-    walkConvex<4>(X, Y, width, height, sink, [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
-        sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi), unread, unread);
-    });
+    walkConvex<4>(X, Y, width, height, sink,
+                  [&](std::int64_t py, std::int64_t lo, std::int64_t hi) {
+                      sink.span(static_cast<int>(py), static_cast<int>(lo), static_cast<int>(hi),
+                                unread, unread);
+                  });
     return true;
 }
 

@@ -12,13 +12,13 @@ struct Default {
 
 constexpr DWORD bits(float f) { return std::bit_cast<DWORD>(f); }
 constexpr DWORD kAllOnes = 0xFFFFFFFF;
-constexpr DWORD kKeep = 1;        // D3DSTENCILOP_KEEP
-constexpr DWORD kSolid = 3;       // D3DFILL_SOLID
-constexpr DWORD kGouraud = 2;     // D3DSHADE_GOURAUD
-constexpr DWORD kColor1 = 1;      // D3DMCS_COLOR1
-constexpr DWORD kColor2 = 2;      // D3DMCS_COLOR2
-constexpr DWORD kCubic = 3;       // D3DDEGREE_CUBIC
-constexpr DWORD kLinear = 1;      // D3DDEGREE_LINEAR
+constexpr DWORD kKeep = 1;     // D3DSTENCILOP_KEEP
+constexpr DWORD kSolid = 3;    // D3DFILL_SOLID
+constexpr DWORD kGouraud = 2;  // D3DSHADE_GOURAUD
+constexpr DWORD kColor1 = 1;   // D3DMCS_COLOR1
+constexpr DWORD kColor2 = 2;   // D3DMCS_COLOR2
+constexpr DWORD kCubic = 3;    // D3DDEGREE_CUBIC
+constexpr DWORD kLinear = 1;   // D3DDEGREE_LINEAR
 constexpr DWORD kRgbaWrites = 0xF;
 
 constexpr Default kDefaults[] = {

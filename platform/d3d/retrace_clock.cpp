@@ -4,23 +4,13 @@
 #include <ctime>
 
 namespace d3d {
-namespace {
-
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-
-}  // namespace
-
-std::int64_t monotonicNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * kNanosecondsPerSecond + now.tv_nsec;
-}
 
 std::int64_t RetraceClock::tick(std::int64_t k) const {
     // Whole seconds apart so the ticks do not drift from the exact 1/60 s.
     const std::int64_t seconds = k / kTicksPerSecond;
     const std::int64_t rest = k % kTicksPerSecond;
-    return epochNs_ + seconds * kNanosecondsPerSecond + rest * kNanosecondsPerSecond / kTicksPerSecond;
+    return epochNs_ + seconds * kNanosecondsPerSecond +
+           rest * kNanosecondsPerSecond / kTicksPerSecond;
 }
 
 std::int64_t RetraceClock::nextTickAfter(std::int64_t nowNs) const {
@@ -34,11 +24,11 @@ std::int64_t RetraceClock::nextTickAfter(std::int64_t nowNs) const {
 }
 
 std::int64_t RetraceClock::waitForNextTick() const {
+    // monotonicNanoseconds reads CLOCK_MONOTONIC, the clock slept on here.
     const std::int64_t target = nextTickAfter(monotonicNanoseconds());
     const timespec at{static_cast<time_t>(target / kNanosecondsPerSecond),
                       static_cast<long>(target % kNanosecondsPerSecond)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
     return target;
 }
 

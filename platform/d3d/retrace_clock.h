@@ -1,15 +1,15 @@
 #pragma once
 
-// The display's vertical retrace, as a 60 Hz clock on CLOCK_MONOTONIC:
-// tick k falls at epoch + k / 60 s. Presenting with a presentation interval
-// of one waits for the next tick, so a frame loop runs at 60 frames a second
-// however fast it draws.
+// The display's vertical retrace, as a 60 Hz clock on the counter's monotonic
+// clock (monotonicNanoseconds): tick k falls at epoch + k / 60 s. Presenting
+// with a presentation interval of one waits for the next tick, so a frame
+// loop runs at 60 frames a second however fast it draws.
 
 #include <cstdint>
 
-namespace d3d {
+#include "platform/os/counter.h"
 
-std::int64_t monotonicNanoseconds();
+namespace d3d {
 
 class RetraceClock {
 public:

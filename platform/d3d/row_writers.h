@@ -13,8 +13,8 @@
 
 namespace d3d {
 
-using RowWriter = void (*)(const FragmentState& state, const std::uint32_t* colours, std::uint32_t* target,
-                           int count);
+using RowWriter = void (*)(const FragmentState& state, const std::uint32_t* colours,
+                           std::uint32_t* target, int count);
 
 RowWriter chooseRowWriter(const FragmentState& state);
 

@@ -32,8 +32,8 @@ struct VertexAttributes {
 };
 
 struct StageVertex {
-    Float4 clip;                     // x, y in -w..w, z in 0..w
-    Float4 varyings[kMaxVaryings];   // interpolated perspective-correctly
+    Float4 clip;                    // x, y in -w..w, z in 0..w
+    Float4 varyings[kMaxVaryings];  // interpolated perspective-correctly
 };
 
 struct StageContext {
@@ -42,7 +42,7 @@ struct StageContext {
     UINT viewportHeight;
 };
 
-enum class ParameterType { Bool, Float, Float4, Float4x4 };
+enum class ParameterType { Bool, Float, Float2, Float3, Float4, Float4x4 };
 
 // A float4x4 fills four registers, one matrix row each; Bool and Float sit
 // in the x of their register (Bool as 0 or 1).
@@ -58,7 +58,8 @@ public:
     virtual const char* name() const = 0;
     virtual std::span<const ParameterBinding> parameters() const = 0;
     virtual int varyingCount() const = 0;
-    virtual StageVertex shade(const VertexAttributes& vertex, const StageContext& context) const = 0;
+    virtual StageVertex shade(const VertexAttributes& vertex,
+                              const StageContext& context) const = 0;
 };
 
 // One row of covered pixels as the rasterizer steps it: 1/w and then each
@@ -81,10 +82,16 @@ struct VaryingRow {
 // shadeRow shades them, each blended into target; the values are what the
 // stage worked out from the draw's constants once.
 struct BlendedRowLoop {
-    void (*run)(const BlendedRowLoop& loop, const VaryingRow& row, int first, int count, std::uint32_t* target);
+    void (*run)(const BlendedRowLoop& loop, const VaryingRow& row, int first, int count,
+                std::uint32_t* target);
     SourceAlphaBlend blend;
     float value;
     std::uint32_t word;
+    // Where the target's memory ends, when the caller knows: the loop may
+    // then read pixels past the row up to there and write them back
+    // unchanged, so that a short row runs as whole groups.
+    const std::uint32_t* targetEnd = nullptr;
+    float secondValue = 0.0f;  // another value of the stage's, worked out once
 };
 
 class PixelStage {
@@ -106,7 +113,8 @@ public:
     // For a stage drawn often with the source-alpha blend: a loop bound to
     // one draw's constants and blend that shades a row and blends it into
     // the target in one pass; none from a stage without one.
-    virtual std::optional<BlendedRowLoop> blendedRowLoop(const StageContext&, const SourceAlphaBlend&) const {
+    virtual std::optional<BlendedRowLoop> blendedRowLoop(const StageContext&,
+                                                         const SourceAlphaBlend&) const {
         return std::nullopt;
     }
 };
@@ -115,8 +123,8 @@ public:
 
 #include "platform/d3d/packed_color.h"
 
-inline void d3d::PixelStage::shadeRow(const VaryingRow& row, int first, int count, const StageContext& context,
-                                      std::uint32_t* out) const {
+inline void d3d::PixelStage::shadeRow(const VaryingRow& row, int first, int count,
+                                      const StageContext& context, std::uint32_t* out) const {
     Float4 varyings[kMaxVaryings];
     for (int i = 0; i < count; ++i) {
         row.read(first + i, &varyings[0].x);

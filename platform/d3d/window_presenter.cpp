@@ -15,8 +15,8 @@ WindowPresenter::WindowPresenter(int width, int height) {
     }
     ownPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     // No alpha mask: the back buffer's alpha byte must not blend the blit.
-    source_ = SDL_CreateRGBSurfaceFrom(ownPixels_.data(), width, height, 32, width * 4, 0x00FF0000, 0x0000FF00,
-                                       0x000000FF, 0);
+    source_ = SDL_CreateRGBSurfaceFrom(ownPixels_.data(), width, height, 32, width * 4, 0x00FF0000,
+                                       0x0000FF00, 0x000000FF, 0);
 }
 
 WindowPresenter::~WindowPresenter() {
@@ -25,7 +25,9 @@ WindowPresenter::~WindowPresenter() {
     if (x11_ != nullptr && querySdlWindowInfo().x11Display != x11Display_) x11_->forgetDisplay();
 }
 
-std::uint32_t* WindowPresenter::pixels() { return x11_ != nullptr ? x11_->pixels() : ownPixels_.data(); }
+std::uint32_t* WindowPresenter::pixels() {
+    return x11_ != nullptr ? x11_->pixels() : ownPixels_.data();
+}
 
 bool WindowPresenter::show() {
     SDL_Surface* screen = SDL_GetVideoSurface();

@@ -52,9 +52,10 @@ bool visualTakesOurPixels(Display* display, const XWindowAttributes& attributes)
     const Visual* visual = attributes.visual;
     // Xvfb's default visual is DirectColor; SDL writes the same pixel values
     // into it as into a TrueColor one.
-    const bool directPixels = visual != nullptr && (visual->c_class == TrueColor || visual->c_class == DirectColor);
-    return attributes.depth == 24 && directPixels &&
-           visual->red_mask == kRed && visual->green_mask == kGreen && visual->blue_mask == kBlue &&
+    const bool directPixels =
+        visual != nullptr && (visual->c_class == TrueColor || visual->c_class == DirectColor);
+    return attributes.depth == 24 && directPixels && visual->red_mask == kRed &&
+           visual->green_mask == kGreen && visual->blue_mask == kBlue &&
            bitsPerPixelOfDepth(display, 24) == 32 && ImageByteOrder(display) == kHostByteOrder;
 }
 
@@ -79,17 +80,19 @@ bool attachShared(Display* display, XShmSegmentInfo& shared) {
 
 // An image whose pixels the server reads from our memory; null where the
 // server cannot.
-XImage* createSharedImage(X11Presenter::Image& image, const XWindowAttributes& attributes, int width,
-                          int height) {
+XImage* createSharedImage(X11Presenter::Image& image, const XWindowAttributes& attributes,
+                          int width, int height) {
     Display* display = image.display;
     if (XShmQueryExtension(display) == False) return nullptr;
     XShmSegmentInfo& shared = image.shared;
     XImage* created = XShmCreateImage(display, attributes.visual, 24, ZPixmap, nullptr, &shared,
                                       static_cast<unsigned>(width), static_cast<unsigned>(height));
     if (created == nullptr) return nullptr;
-    const std::size_t bytes = static_cast<std::size_t>(created->bytes_per_line) * static_cast<std::size_t>(height);
+    const std::size_t bytes =
+        static_cast<std::size_t>(created->bytes_per_line) * static_cast<std::size_t>(height);
     shared.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    void* address = shared.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(shared.shmid, nullptr, 0);
+    void* address =
+        shared.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(shared.shmid, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1)) {
         if (shared.shmid >= 0) shmctl(shared.shmid, IPC_RMID, nullptr);
         XDestroyImage(created);
@@ -112,20 +115,23 @@ XImage* createSharedImage(X11Presenter::Image& image, const XWindowAttributes& a
     return created;
 }
 
-XImage* createSocketImage(Display* display, const XWindowAttributes& attributes, int width, int height) {
-    const std::size_t bytes = std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+XImage* createSocketImage(Display* display, const XWindowAttributes& attributes, int width,
+                          int height) {
+    const std::size_t bytes =
+        std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     char* data = static_cast<char*>(std::calloc(bytes, 1));
     if (data == nullptr) return nullptr;
-    XImage* created = XCreateImage(display, attributes.visual, 24, ZPixmap, 0, data, static_cast<unsigned>(width),
-                                   static_cast<unsigned>(height), 32, width * 4);
+    XImage* created =
+        XCreateImage(display, attributes.visual, 24, ZPixmap, 0, data, static_cast<unsigned>(width),
+                     static_cast<unsigned>(height), 32, width * 4);
     if (created == nullptr) std::free(data);
     return created;
 }
 
 }  // namespace
 
-std::unique_ptr<X11Presenter> X11Presenter::create(void* display, unsigned long window, int width, int height,
-                                                   bool allowSharedMemory) {
+std::unique_ptr<X11Presenter> X11Presenter::create(void* display, unsigned long window, int width,
+                                                   int height, bool allowSharedMemory) {
     if (display == nullptr || window == 0 || width <= 0 || height <= 0) return nullptr;
     auto image = std::make_unique<Image>();
     image->display = static_cast<Display*>(display);
@@ -136,7 +142,9 @@ std::unique_ptr<X11Presenter> X11Presenter::create(void* display, unsigned long 
         return nullptr;
     }
     if (allowSharedMemory) image->image = createSharedImage(*image, attributes, width, height);
-    if (image->image == nullptr) image->image = createSocketImage(image->display, attributes, width, height);
+    if (image->image == nullptr) {
+        image->image = createSocketImage(image->display, attributes, width, height);
+    }
     if (image->image == nullptr || image->image->bytes_per_line != width * 4) return nullptr;
     image->image->byte_order = kHostByteOrder;
     image->gc = XCreateGC(image->display, window, 0, nullptr);
@@ -148,7 +156,9 @@ X11Presenter::X11Presenter(std::unique_ptr<Image> image) : image_(std::move(imag
 
 X11Presenter::~X11Presenter() = default;
 
-std::uint32_t* X11Presenter::pixels() const { return reinterpret_cast<std::uint32_t*>(image_->image->data); }
+std::uint32_t* X11Presenter::pixels() const {
+    return reinterpret_cast<std::uint32_t*>(image_->image->data);
+}
 
 void X11Presenter::forgetDisplay() { image_->display = nullptr; }
 
@@ -159,7 +169,8 @@ X11Presenter::Transport X11Presenter::transport() const {
 bool X11Presenter::put() {
     Display* display = image_->display;
     XImage* image = image_->image;
-    const unsigned width = static_cast<unsigned>(image->width), height = static_cast<unsigned>(image->height);
+    const unsigned width = static_cast<unsigned>(image->width),
+                   height = static_cast<unsigned>(image->height);
     if (transport() == Transport::Socket) {
         // Xlib has written the pixels into the request when XPutImage returns.
         XPutImage(display, image_->window, image_->gc, image, 0, 0, 0, 0, width, height);
@@ -170,7 +181,10 @@ bool X11Presenter::put() {
     // server has read the pixels by then. Measured cheaper for the process
     // than waiting for the put's completion event, and it cannot hang should
     // the put fail without one.
-    if (XShmPutImage(display, image_->window, image_->gc, image, 0, 0, 0, 0, width, height, False) == 0) return false;
+    if (XShmPutImage(display, image_->window, image_->gc, image, 0, 0, 0, 0, width, height,
+                     False) == 0) {
+        return false;
+    }
     XSync(display, False);
     return true;
 }

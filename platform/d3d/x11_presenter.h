@@ -19,8 +19,8 @@ public:
     // byte order) or no image could be made. Without shared memory, or when
     // the server cannot attach it (a remote display), the frame goes over the
     // socket. The display must stay open while the presenter lives.
-    static std::unique_ptr<X11Presenter> create(void* display, unsigned long window, int width, int height,
-                                                bool allowSharedMemory = true);
+    static std::unique_ptr<X11Presenter> create(void* display, unsigned long window, int width,
+                                                int height, bool allowSharedMemory = true);
     ~X11Presenter();
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;

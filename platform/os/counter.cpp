@@ -2,21 +2,20 @@
 
 #include <time.h>
 
-namespace {
-
-constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-
-std::int64_t readMonotonicNanoseconds() {
+std::int64_t monotonicNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * kNanosecondsPerSecond + now.tv_nsec;
 }
 
-CounterClock g_clock{kNanosecondsPerSecond, readMonotonicNanoseconds};
+namespace {
+
+// Constant-initialised: ready before any global constructor runs.
+constinit CounterClock g_clock{kNanosecondsPerSecond, monotonicNanoseconds};
 
 }  // namespace
 
-CounterClock systemCounterClock() { return {kNanosecondsPerSecond, readMonotonicNanoseconds}; }
+CounterClock systemCounterClock() { return {kNanosecondsPerSecond, monotonicNanoseconds}; }
 
 void setCounterClock(CounterClock clock) { g_clock = clock; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The high-resolution counter: ticks of a monotonic clock since boot.
+// The high-resolution counter: ticks of a monotonic clock since boot. The
+// renderer's retrace clock reads the same clock.
 
 #include <cstdint>
 
@@ -19,6 +20,11 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 // The current tick count. FALSE only for a null argument.
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 
+inline constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
+
+// CLOCK_MONOTONIC in nanoseconds.
+std::int64_t monotonicNanoseconds();
+
 // Where the two functions above take their values from; tests put a clock of
 // their own in place of the system's.
 struct CounterClock {
@@ -26,6 +32,6 @@ struct CounterClock {
     std::int64_t (*read)();
 };
 
-// CLOCK_MONOTONIC in nanoseconds.
+// monotonicNanoseconds at kNanosecondsPerSecond.
 CounterClock systemCounterClock();
 void setCounterClock(CounterClock clock);

@@ -1,5 +1,4 @@
-#include "platform/os/entry.h"
-#include "platform/os/presentation_hints.h"
+#include "platform/os/process_entry.h"
 
 int main() {
     preferSoftwarePresentation();

@@ -4,7 +4,7 @@
 
 #include "platform/os/call_record.h"
 #include "platform/os/sdl_window_info.h"
-#include "platform/os/window_state_store.h"
+#include "platform/os/window_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/os/call_record.h"
-#include "platform/os/window_state_store.h"
+#include "platform/os/window_state.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ HINSTANCE GetModuleHandleA(LPCSTR name) { return name == nullptr ? &g_module : n
 WORD RegisterClassExA(const WNDCLASSEXA* windowClass) {
     if (windowClass != nullptr) {
         const LPCSTR name = windowClass->lpszClassName;
-        recordPlatformCall("RegisterClassExA %s style 0x%X", validName(name) ? name : "-", windowClass->style);
+        recordPlatformCall("RegisterClassExA %s style 0x%X", validName(name) ? name : "-",
+                           windowClass->style);
     }
     if (windowClass == nullptr || windowClass->cbSize != sizeof(WNDCLASSEXA)) return 0;
     if (!validName(windowClass->lpszClassName)) return 0;

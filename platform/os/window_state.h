@@ -30,10 +30,10 @@ struct RegisteredClass {
 };
 
 struct CursorState {
-    int displayCount = 0;     // ShowCursor's count; the cursor shows while it is >= 0
-    bool sdlHidden = false;   // SDL_ShowCursor(SDL_DISABLE) is in force
-    bool placed = false;      // SetCursorPos has been called
-    int x = 0;                // the last SetCursorPos point, screen coordinates
+    int displayCount = 0;    // ShowCursor's count; the cursor shows while it is >= 0
+    bool sdlHidden = false;  // SDL_ShowCursor(SDL_DISABLE) is in force
+    bool placed = false;     // SetCursorPos has been called
+    int x = 0;               // the last SetCursorPos point, screen coordinates
     int y = 0;
     bool warpedOnScreen = false;  // that point was warped to on an X11 root window
 };
@@ -44,4 +44,12 @@ struct WindowState {
     CursorState cursor;
 };
 
-const WindowState& windowState();
+// The stand-ins' shared record, which they write and tests read. It is never
+// destroyed: g_graphics unregisters its class and destroys its window after
+// every other global is gone.
+inline WindowState& windowStateStore() {
+    static WindowState* const state = new WindowState;
+    return *state;
+}
+
+inline const WindowState& windowState() { return windowStateStore(); }

@@ -1,40 +1,42 @@
 #include <map>
 
-#include "app/commands.h"
-#include "sdl_event_queue.h"
+#include "app/poll_command.h"
+#include "tests/app/sdl_event_queue.h"
 
 namespace {
 
 using CommandMapping = SdlEventQueue;
 
+// Written out from the user's key table, in its order, on purpose: the
+// program's own table is what this test checks.
 const std::map<SDLKey, Command> kExpectedKeys = {
-    {SDLK_ESCAPE, CMD_QUIT},
-    {SDLK_SPACE, CMD_TOGGLE_CORNER},
-    {SDLK_MINUS, CMD_STIFFNESS_DOWN},
     {SDLK_1, CMD_NEXT_PARTICLE},
     {SDLK_2, CMD_PREV_PARTICLE},
     {SDLK_3, CMD_TOGGLE_PIN},
     {SDLK_4, CMD_NEXT_SPRING},
     {SDLK_5, CMD_PREV_SPRING},
-    {SDLK_EQUALS, CMD_STIFFNESS_UP},
-    {SDLK_a, CMD_ZOOM_IN},
-    {SDLK_d, CMD_AZIMUTH_PLUS},
-    {SDLK_q, CMD_ZOOM_OUT},
-    {SDLK_s, CMD_AZIMUTH_MINUS},
-    {SDLK_KP0, CMD_AZIMUTH_MINUS},
-    {SDLK_KP2, CMD_TARGET_X_PLUS},
-    {SDLK_KP4, CMD_TARGET_Z_MINUS},
-    {SDLK_KP6, CMD_TARGET_Z_PLUS},
-    {SDLK_KP8, CMD_TARGET_X_MINUS},
-    {SDLK_KP_PERIOD, CMD_AZIMUTH_PLUS},
-    {SDLK_KP_MINUS, CMD_ZOOM_OUT},
-    {SDLK_KP_PLUS, CMD_ZOOM_IN},
+    {SDLK_SPACE, CMD_TOGGLE_CORNER},
     {SDLK_UP, CMD_PUSH_Y_PLUS},
     {SDLK_DOWN, CMD_PUSH_Y_MINUS},
     {SDLK_RIGHT, CMD_PUSH_Z_PLUS},
     {SDLK_LEFT, CMD_PUSH_Z_MINUS},
     {SDLK_PAGEUP, CMD_PUSH_X_MINUS},
     {SDLK_PAGEDOWN, CMD_PUSH_X_PLUS},
+    {SDLK_EQUALS, CMD_STIFFNESS_UP},
+    {SDLK_MINUS, CMD_STIFFNESS_DOWN},
+    {SDLK_d, CMD_AZIMUTH_PLUS},
+    {SDLK_s, CMD_AZIMUTH_MINUS},
+    {SDLK_KP_PERIOD, CMD_AZIMUTH_PLUS},
+    {SDLK_KP0, CMD_AZIMUTH_MINUS},
+    {SDLK_a, CMD_ZOOM_IN},
+    {SDLK_KP_PLUS, CMD_ZOOM_IN},
+    {SDLK_q, CMD_ZOOM_OUT},
+    {SDLK_KP_MINUS, CMD_ZOOM_OUT},
+    {SDLK_KP4, CMD_TARGET_Z_MINUS},
+    {SDLK_KP6, CMD_TARGET_Z_PLUS},
+    {SDLK_KP8, CMD_TARGET_X_MINUS},
+    {SDLK_KP2, CMD_TARGET_X_PLUS},
+    {SDLK_ESCAPE, CMD_QUIT},
 };
 
 TEST_F(CommandMapping, EmptyQueueGivesNone) { EXPECT_EQ(pollCommand(), CMD_NONE); }
@@ -42,9 +44,8 @@ TEST_F(CommandMapping, EmptyQueueGivesNone) { EXPECT_EQ(pollCommand(), CMD_NONE)
 // Every key symbol SDL 1.2 has, alone and with modifiers held: the mapped ones
 // give their command, all others nothing.
 TEST_F(CommandMapping, EveryKeyGivesItsTableCommandWhateverTheModifiers) {
-    const SDLMod modifierSets[] = {KMOD_NONE, KMOD_LSHIFT,
-                                   static_cast<SDLMod>(KMOD_RCTRL | KMOD_LALT | KMOD_NUM),
-                                   KMOD_CAPS};
+    const SDLMod modifierSets[] = {
+        KMOD_NONE, KMOD_LSHIFT, static_cast<SDLMod>(KMOD_RCTRL | KMOD_LALT | KMOD_NUM), KMOD_CAPS};
     for (int symbol = 0; symbol < SDLK_LAST; ++symbol) {
         const SDLKey key = static_cast<SDLKey>(symbol);
         const auto entry = kExpectedKeys.find(key);

@@ -33,14 +33,15 @@ TEST_F(CommandTable, ParticleSelectionWrapsAt64AndCornerJumps) {
         int from;
         int to;
     } const cases[] = {
-        {CMD_NEXT_PARTICLE, 0, 1},   {CMD_NEXT_PARTICLE, 62, 63}, {CMD_NEXT_PARTICLE, 63, 0},
-        {CMD_PREV_PARTICLE, 1, 0},   {CMD_PREV_PARTICLE, 0, 63},  {CMD_TOGGLE_CORNER, 0, 60},
-        {CMD_TOGGLE_CORNER, 60, 0},  {CMD_TOGGLE_CORNER, 17, 0},  {CMD_TOGGLE_CORNER, 63, 0},
+        {CMD_NEXT_PARTICLE, 0, 1},  {CMD_NEXT_PARTICLE, 62, 63}, {CMD_NEXT_PARTICLE, 63, 0},
+        {CMD_PREV_PARTICLE, 1, 0},  {CMD_PREV_PARTICLE, 0, 63},  {CMD_TOGGLE_CORNER, 0, 60},
+        {CMD_TOGGLE_CORNER, 60, 0}, {CMD_TOGGLE_CORNER, 17, 0},  {CMD_TOGGLE_CORNER, 63, 0},
     };
     for (const Case& c : cases) {
         selection.selectedParticle = c.from;
         apply(c.command);
-        EXPECT_EQ(selection.selectedParticle, c.to) << "command " << c.command << " from " << c.from;
+        EXPECT_EQ(selection.selectedParticle, c.to)
+            << "command " << c.command << " from " << c.from;
         EXPECT_EQ(selection.selectedSpring, 0);
     }
 }

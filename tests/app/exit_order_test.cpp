@@ -17,7 +17,7 @@
 #include "gfx/graphics.h"
 #include "platform/os/call_record.h"
 #include "platform/os/counter.h"
-#include "platform/os/entry.h"
+#include "platform/os/process_entry.h"
 
 namespace {
 
@@ -37,14 +37,15 @@ public:
     ULONG Release() override {
         const ULONG held = real_->AddRef() - 1;
         real_->Release();
-        recordPlatformCall(held == 1 ? "Direct3D released after the device" : "Direct3D released before the device");
+        recordPlatformCall(held == 1 ? "Direct3D released after the device"
+                                     : "Direct3D released before the device");
         return real_->Release();
     }
     HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) override {
         return real_->GetAdapterDisplayMode(adapter, mode);
     }
-    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD flags, D3DPRESENT_PARAMETERS* p,
-                         IDirect3DDevice9** device) override {
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND window, DWORD flags,
+                         D3DPRESENT_PARAMETERS* p, IDirect3DDevice9** device) override {
         return real_->CreateDevice(adapter, type, window, flags, p, device);
     }
 

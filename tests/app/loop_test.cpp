@@ -15,7 +15,7 @@
 
 #include "gfx/graphics.h"
 #include "platform/os/counter.h"
-#include "platform/os/entry.h"
+#include "platform/os/process_entry.h"
 #include "sim/particles.h"
 
 namespace {
@@ -109,7 +109,8 @@ std::int64_t scriptedReading() {
 void expectFirstStepByGravityTimesTheRate() {
     ASSERT_EQ(g_afterFirstFrame.size(), 64u);
     constexpr float kGravityY = -0.00001f;
-    const float rate = static_cast<float>(1.0 / (static_cast<double>(kOneHour) * (1.0 / kTicksPerSecond)));
+    const float rate =
+        static_cast<float>(1.0 / (static_cast<double>(kOneHour) * (1.0 / kTicksPerSecond)));
     const float velocityY = 0.0f + kGravityY * rate;
     for (std::size_t i = 0; i < g_afterFirstFrame.size(); ++i) {
         const Particle& p = g_afterFirstFrame[i];
@@ -120,7 +121,8 @@ void expectFirstStepByGravityTimesTheRate() {
             continue;
         }
         EXPECT_EQ(p.velocity, (Vec3{0.0f, velocityY, 0.0f})) << "particle " << i;
-        EXPECT_EQ(p.position, (Vec3{start.x, start.y + velocityY * rate, start.z})) << "particle " << i;
+        EXPECT_EQ(p.position, (Vec3{start.x, start.y + velocityY * rate, start.z}))
+            << "particle " << i;
     }
 }
 

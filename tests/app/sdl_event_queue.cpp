@@ -1,4 +1,4 @@
-#include "sdl_event_queue.h"
+#include "tests/app/sdl_event_queue.h"
 
 #include <cstdlib>
 
@@ -23,8 +23,7 @@ void SdlEventQueue::SetUp() {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_NE(SDL_SetVideoMode(800, 600, 0, SDL_DOUBLEBUF), nullptr) << SDL_GetError();
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-    }
+    while (SDL_PollEvent(&event) != 0) {}
 }
 
 void SdlEventQueue::TearDown() { SDL_Quit(); }

@@ -5,7 +5,7 @@
 
 #include "platform/d3d/d3dx9.h"
 #include "tests/d3d/device_fixture.h"
-#include "tests/support/allocation_counter.h"
+#include "tools/allocation_counter.h"
 
 namespace {
 
@@ -23,7 +23,9 @@ TEST_F(Allocation, DrawingAFrameAllocatesNothing) {
     IDirect3DVertexBuffer9* vb = nullptr;
     IDirect3DIndexBuffer9* ib = nullptr;
     ASSERT_EQ(device_->CreateVertexBuffer(sizeof quad, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), S_OK);
-    ASSERT_EQ(device_->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), S_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib,
+                                         nullptr),
+              S_OK);
     void* data = nullptr;
     vb->Lock(0, 0, &data, 0);
     std::memcpy(data, quad, sizeof quad);
@@ -38,14 +40,17 @@ TEST_F(Allocation, DrawingAFrameAllocatesNothing) {
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     const D3DXVECTOR3 ends[3] = {{-0.5f, -0.5f, 0.5f}, {0.5f, 0.25f, 0.5f}, {0.0f, 0.9f, 0.2f}};
-    const ColoredVertex flat[3] = {{300, 300, 0.5f, 1, 0xFF00FF00}, {400, 300, 0.5f, 1, 0xFF00FF00},
+    const ColoredVertex flat[3] = {{300, 300, 0.5f, 1, 0xFF00FF00},
+                                   {400, 300, 0.5f, 1, 0xFF00FF00},
                                    {300, 400, 0.5f, 1, 0xFF0000FF}};
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 
     const auto frame = [&] {
-        EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x4D000080, 1.0f, 0), S_OK);
+        EXPECT_EQ(
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x4D000080, 1.0f, 0),
+            S_OK);
         EXPECT_EQ(device_->BeginScene(), S_OK);
         device_->SetVertexShader(&vertexStage_);
         device_->SetPixelShader(&pixelStage_);
@@ -56,7 +61,8 @@ TEST_F(Allocation, DrawingAFrameAllocatesNothing) {
         device_->SetVertexShader(nullptr);
         device_->SetPixelShader(nullptr);
         device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
-        EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, flat, sizeof(ColoredVertex)), S_OK);
+        EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, flat, sizeof(ColoredVertex)),
+                  S_OK);
         EXPECT_EQ(line->Begin(), S_OK);
         EXPECT_EQ(line->DrawTransform(ends, 3, &identity, 0xFFFF0000), S_OK);
         EXPECT_EQ(line->End(), S_OK);

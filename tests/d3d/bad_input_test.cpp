@@ -14,10 +14,14 @@ class BadInput : public DeviceTest {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
-        const std::vector<TestVertex> vertices = {at({-800, -800}, {1, 1, 1, 1}), at({2400, -800}, {1, 1, 1, 1}),
+        const std::vector<TestVertex> vertices = {at({-800, -800}, {1, 1, 1, 1}),
+                                                  at({2400, -800}, {1, 1, 1, 1}),
                                                   at({-800, 2400}, {1, 1, 1, 1})};
-        ASSERT_EQ(device_->CreateVertexBuffer(sizeof(TestVertex) * 3, 0, 0, D3DPOOL_MANAGED, &vb_, nullptr), S_OK);
-        ASSERT_EQ(device_->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib_, nullptr), S_OK);
+        ASSERT_EQ(device_->CreateVertexBuffer(sizeof(TestVertex) * 3, 0, 0, D3DPOOL_MANAGED, &vb_,
+                                              nullptr),
+                  S_OK);
+        ASSERT_EQ(device_->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib_, nullptr),
+                  S_OK);
         void* data = nullptr;
         vb_->Lock(0, 0, &data, 0);
         std::memcpy(data, vertices.data(), sizeof(TestVertex) * 3);
@@ -69,7 +73,8 @@ TEST_F(BadInput, EachIsRefusedAndChangesNothing) {
         std::function<HRESULT()> call;
     } const cases[] = {
         {"draw outside a scene", [&] { return draw(); }},
-        {"pre-transformed draw outside a scene", [&] {
+        {"pre-transformed draw outside a scene",
+         [&] {
              device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
              const HRESULT r = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, upVertices, 20);
              bind();
@@ -77,18 +82,28 @@ TEST_F(BadInput, EachIsRefusedAndChangesNothing) {
          }},
         {"nested scene", [&] { return inScene([&] { return device_->BeginScene(); }); }},
         {"end without a scene", [&] { return device_->EndScene(); }},
-        {"present inside a scene", [&] { return inScene([&] { return device_->Present(nullptr, nullptr, nullptr, nullptr); }); }},
-        {"present a part", [&] {
+        {"present inside a scene",
+         [&] {
+             return inScene([&] { return device_->Present(nullptr, nullptr, nullptr, nullptr); });
+         }},
+        {"present a part",
+         [&] {
              const RECT part{0, 0, 10, 10};
              return device_->Present(&part, nullptr, nullptr, nullptr);
          }},
-        {"unknown render state 0", [&] { return device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(0), 1); }},
-        {"unknown render state 138", [&] { return device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(138), 1); }},
-        {"unknown render state 1000", [&] { return device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(1000), 1); }},
+        {"unknown render state 0",
+         [&] { return device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(0), 1); }},
+        {"unknown render state 138",
+         [&] { return device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(138), 1); }},
+        {"unknown render state 1000",
+         [&] { return device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(1000), 1); }},
         {"render state into null", [&] { return device_->GetRenderState(D3DRS_ZENABLE, nullptr); }},
-        {"sampler 16", [&] { return device_->SetSamplerState(16, D3DSAMP_MINFILTER, D3DTEXF_LINEAR); }},
-        {"sampler state 14", [&] { return device_->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(14), 0); }},
-        {"buffer locked twice", [&] {
+        {"sampler 16",
+         [&] { return device_->SetSamplerState(16, D3DSAMP_MINFILTER, D3DTEXF_LINEAR); }},
+        {"sampler state 14",
+         [&] { return device_->SetSamplerState(0, static_cast<D3DSAMPLERSTATETYPE>(14), 0); }},
+        {"buffer locked twice",
+         [&] {
              vb_->Lock(0, 0, &data, 0);
              const HRESULT r = vb_->Lock(0, 0, &data, 0);
              vb_->Unlock();
@@ -97,7 +112,8 @@ TEST_F(BadInput, EachIsRefusedAndChangesNothing) {
         {"unlock without lock", [&] { return ib_->Unlock(); }},
         {"lock past the end", [&] { return vb_->Lock(64, 64, &data, 0); }},
         {"lock into null", [&] { return vb_->Lock(0, 0, nullptr, 0); }},
-        {"draw from a locked buffer", [&] {
+        {"draw from a locked buffer",
+         [&] {
              vb_->Lock(0, 0, &data, 0);
              const HRESULT r = inScene([&] { return draw(); });
              vb_->Unlock();
@@ -107,78 +123,116 @@ TEST_F(BadInput, EachIsRefusedAndChangesNothing) {
         {"vertices past the vertex buffer", [&] { return inScene([&] { return draw(1); }); }},
         {"negative vertex", [&] { return inScene([&] { return draw(-1); }); }},
         {"no primitives", [&] { return inScene([&] { return draw(0, 0, 0); }); }},
-        {"point list", [&] { return inScene([&] { return device_->DrawIndexedPrimitive(D3DPT_POINTLIST, 0, 0, 3, 0, 1); }); }},
-        {"no index buffer", [&] {
+        {"point list",
+         [&] {
+             return inScene(
+                 [&] { return device_->DrawIndexedPrimitive(D3DPT_POINTLIST, 0, 0, 3, 0, 1); });
+         }},
+        {"no index buffer",
+         [&] {
              device_->SetIndices(nullptr);
              const HRESULT r = inScene([&] { return draw(); });
              bind();
              return r;
          }},
-        {"no vertex stage", [&] {
+        {"no vertex stage",
+         [&] {
              device_->SetVertexShader(nullptr);
              const HRESULT r = inScene([&] { return draw(); });
              device_->SetVertexShader(&vertexStage_);
              return r;
          }},
-        {"user vertices without their format", [&] { return inScene([&] { return device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, upVertices, 20); }); }},
-        {"user vertices, stride too small", [&] {
+        {"user vertices without their format",
+         [&] {
+             return inScene(
+                 [&] { return device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, upVertices, 20); });
+         }},
+        {"user vertices, stride too small",
+         [&] {
              device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
-             const HRESULT r = inScene([&] { return device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, upVertices, 16); });
+             const HRESULT r = inScene(
+                 [&] { return device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, upVertices, 16); });
              bind();
              return r;
          }},
         {"unknown vertex format", [&] { return device_->SetFVF(0x100); }},
-        {"declaration without an end", [&] {
-             std::vector<D3DVERTEXELEMENT9> many(70, D3DVERTEXELEMENT9{0, 0, D3DDECLTYPE_FLOAT1, 0, D3DDECLUSAGE_TEXCOORD, 0});
-             for (std::size_t i = 0; i < many.size(); ++i) many[i].UsageIndex = static_cast<BYTE>(i);
+        {"declaration without an end",
+         [&] {
+             std::vector<D3DVERTEXELEMENT9> many(
+                 70, D3DVERTEXELEMENT9{0, 0, D3DDECLTYPE_FLOAT1, 0, D3DDECLUSAGE_TEXCOORD, 0});
+             for (std::size_t i = 0; i < many.size(); ++i)
+                 many[i].UsageIndex = static_cast<BYTE>(i);
              IDirect3DVertexDeclaration9* d = nullptr;
              return device_->CreateVertexDeclaration(many.data(), &d);
          }},
-        {"declaration with an unknown type", [&] {
+        {"declaration with an unknown type",
+         [&] {
              const D3DVERTEXELEMENT9 e[] = {{0, 0, 5, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
              IDirect3DVertexDeclaration9* d = nullptr;
              return device_->CreateVertexDeclaration(e, &d);
          }},
-        {"declaration with an odd offset", [&] {
-             const D3DVERTEXELEMENT9 e[] = {{0, 2, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+        {"declaration with an odd offset",
+         [&] {
+             const D3DVERTEXELEMENT9 e[] = {{0, 2, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                            D3DDECL_END()};
              IDirect3DVertexDeclaration9* d = nullptr;
              return device_->CreateVertexDeclaration(e, &d);
          }},
-        {"declaration with a usage twice", [&] {
-             const D3DVERTEXELEMENT9 e[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-                                            {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END()};
+        {"declaration with a usage twice",
+         [&] {
+             const D3DVERTEXELEMENT9 e[] = {
+                 {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                 {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                 D3DDECL_END()};
              IDirect3DVertexDeclaration9* d = nullptr;
              return device_->CreateVertexDeclaration(e, &d);
          }},
-        {"null declaration", [&] {
+        {"null declaration",
+         [&] {
              IDirect3DVertexDeclaration9* d = nullptr;
              return device_->CreateVertexDeclaration(nullptr, &d);
          }},
-        {"empty vertex buffer", [&] {
+        {"empty vertex buffer",
+         [&] {
              IDirect3DVertexBuffer9* b = nullptr;
              return device_->CreateVertexBuffer(0, 0, 0, D3DPOOL_MANAGED, &b, nullptr);
          }},
-        {"index buffer of an unknown format", [&] {
+        {"index buffer of an unknown format",
+         [&] {
              IDirect3DIndexBuffer9* b = nullptr;
              return device_->CreateIndexBuffer(12, 0, D3DFMT_D16, D3DPOOL_MANAGED, &b, nullptr);
          }},
-        {"scratch pool", [&] {
+        {"scratch pool",
+         [&] {
              IDirect3DVertexBuffer9* b = nullptr;
              return device_->CreateVertexBuffer(12, 0, 0, D3DPOOL_SCRATCH, &b, nullptr);
          }},
         {"stream 16", [&] { return device_->SetStreamSource(16, vb_, 0, 32); }},
-        {"clear rectangles missing", [&] { return device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0); }},
-        {"clear depth beyond 1", [&] { return device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 2.0f, 0); }},
-        {"clear depth NaN", [&] { return device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, nan, 0); }},
-        {"clear a stencil there is not", [&] { return device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFFFFFFFF, 1.0f, 0); }},
+        {"clear rectangles missing",
+         [&] { return device_->Clear(1, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0); }},
+        {"clear depth beyond 1",
+         [&] {
+             return device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFFFFFFF, 2.0f,
+                                   0);
+         }},
+        {"clear depth NaN",
+         [&] { return device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, nan, 0); }},
+        {"clear a stencil there is not",
+         [&] {
+             return device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_STENCIL, 0xFFFFFFFF, 1.0f,
+                                   0);
+         }},
         {"clear nothing", [&] { return device_->Clear(0, nullptr, 0, 0xFFFFFFFF, 1.0f, 0); }},
-        {"constants past the last register", [&] { return device_->SetVertexShaderConstantF(255, constants, 2); }},
+        {"constants past the last register",
+         [&] { return device_->SetVertexShaderConstantF(255, constants, 2); }},
         {"constants from null", [&] { return device_->SetPixelShaderConstantF(0, nullptr, 1); }},
-        {"second back buffer", [&] {
+        {"second back buffer",
+         [&] {
              IDirect3DSurface9* s = nullptr;
              return device_->GetBackBuffer(0, 1, D3DBACKBUFFER_TYPE_MONO, &s);
          }},
-        {"surface locked twice", [&] {
+        {"surface locked twice",
+         [&] {
              IDirect3DSurface9* s = nullptr;
              device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &s);
              D3DLOCKED_RECT locked{};
@@ -188,10 +242,19 @@ TEST_F(BadInput, EachIsRefusedAndChangesNothing) {
              s->Release();
              return r;
          }},
-        {"line without vertices", [&] { return inScene([&] { return line_->DrawTransform(nullptr, 2, &identity, 0xFFFFFFFF); }); }},
-        {"line of one vertex", [&] { return inScene([&] { return line_->DrawTransform(ends, 1, &identity, 0xFFFFFFFF); }); }},
-        {"line outside a scene", [&] { return line_->DrawTransform(ends, 2, &identity, 0xFFFFFFFF); }},
-        {"line begun twice", [&] {
+        {"line without vertices",
+         [&] {
+             return inScene(
+                 [&] { return line_->DrawTransform(nullptr, 2, &identity, 0xFFFFFFFF); });
+         }},
+        {"line of one vertex",
+         [&] {
+             return inScene([&] { return line_->DrawTransform(ends, 1, &identity, 0xFFFFFFFF); });
+         }},
+        {"line outside a scene",
+         [&] { return line_->DrawTransform(ends, 2, &identity, 0xFFFFFFFF); }},
+        {"line begun twice",
+         [&] {
              line_->Begin();
              const HRESULT r = line_->Begin();
              line_->End();
@@ -200,7 +263,8 @@ TEST_F(BadInput, EachIsRefusedAndChangesNothing) {
         {"line ended unbegun", [&] { return line_->End(); }},
         {"negative line width", [&] { return line_->SetWidth(-1.0f); }},
         {"NaN line width", [&] { return line_->SetWidth(nan); }},
-        {"line on no device", [&] {
+        {"line on no device",
+         [&] {
              ID3DXLine* l = nullptr;
              return D3DXCreateLine(nullptr, &l);
          }},

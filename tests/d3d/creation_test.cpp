@@ -63,8 +63,8 @@ TEST_F(Creation, DeviceHoldsItsDirect3DAndResourcesHoldTheirDevice) {
     declaration_ = nullptr;
     EXPECT_EQ(device_->Release(), 1u);  // still held by the kept buffer
     device_ = nullptr;
-    EXPECT_EQ(kept->Release(), 0u);     // the last reference: the device goes
-    EXPECT_EQ(d3d_->AddRef(), 2u);      // so only the test holds the Direct3D object
+    EXPECT_EQ(kept->Release(), 0u);  // the last reference: the device goes
+    EXPECT_EQ(d3d_->AddRef(), 2u);   // so only the test holds the Direct3D object
     d3d_->Release();
 }
 
@@ -126,14 +126,24 @@ TEST_F(Creation, UnsupportedRequestsFailWithoutADevice) {
         {"second adapter", [](D3DPRESENT_PARAMETERS&, UINT& a, DWORD&, HWND&) { a = 1; }},
         {"no window", [](D3DPRESENT_PARAMETERS&, UINT&, DWORD&, HWND& w) { w = nullptr; }},
         {"full screen", [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) { p.Windowed = FALSE; }},
-        {"16-bit back buffer", [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) { p.BackBufferFormat = D3DFMT_R5G6B5; }},
-        {"depth with stencil", [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) { p.AutoDepthStencilFormat = static_cast<D3DFORMAT>(75); }},
-        {"interval two", [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) { p.PresentationInterval = 2; }},
-        {"multisampling", [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) { p.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(2); }},
-        {"two back buffers", [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) { p.BackBufferCount = 2; }},
-        {"huge back buffer", [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) { p.BackBufferWidth = 100000; }},
-        {"no vertex processing", [](D3DPRESENT_PARAMETERS&, UINT&, DWORD& f, HWND&) { f = D3DCREATE_FPU_PRESERVE; }},
-        {"multithreaded", [](D3DPRESENT_PARAMETERS&, UINT&, DWORD& f, HWND&) { f |= D3DCREATE_MULTITHREADED; }},
+        {"16-bit back buffer", [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&,
+                                  HWND&) { p.BackBufferFormat = D3DFMT_R5G6B5; }},
+        {"depth with stencil",
+         [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) {
+             p.AutoDepthStencilFormat = static_cast<D3DFORMAT>(75);
+         }},
+        {"interval two",
+         [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) { p.PresentationInterval = 2; }},
+        {"multisampling", [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&,
+                             HWND&) { p.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(2); }},
+        {"two back buffers",
+         [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) { p.BackBufferCount = 2; }},
+        {"huge back buffer",
+         [](D3DPRESENT_PARAMETERS& p, UINT&, DWORD&, HWND&) { p.BackBufferWidth = 100000; }},
+        {"no vertex processing",
+         [](D3DPRESENT_PARAMETERS&, UINT&, DWORD& f, HWND&) { f = D3DCREATE_FPU_PRESERVE; }},
+        {"multithreaded",
+         [](D3DPRESENT_PARAMETERS&, UINT&, DWORD& f, HWND&) { f |= D3DCREATE_MULTITHREADED; }},
     };
     for (const Case& c : cases) {
         D3DPRESENT_PARAMETERS p = systemParameters();
@@ -143,15 +153,18 @@ TEST_F(Creation, UnsupportedRequestsFailWithoutADevice) {
         c.change(p, adapter, flags, window);
         const D3DPRESENT_PARAMETERS before = p;
         IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(1);
-        EXPECT_TRUE(FAILED(d3d_->CreateDevice(adapter, D3DDEVTYPE_HAL, window, flags, &p, &device))) << c.what;
+        EXPECT_TRUE(FAILED(d3d_->CreateDevice(adapter, D3DDEVTYPE_HAL, window, flags, &p, &device)))
+            << c.what;
         EXPECT_EQ(device, nullptr) << c.what;
         EXPECT_EQ(p.BackBufferWidth, before.BackBufferWidth) << c.what;
     }
     D3DPRESENT_PARAMETERS p = systemParameters();
-    EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, GetActiveWindow(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, nullptr),
+    EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, GetActiveWindow(),
+                                 D3DCREATE_SOFTWARE_VERTEXPROCESSING, &p, nullptr),
               D3DERR_INVALIDCALL);
     IDirect3DDevice9* device = nullptr;
-    EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, GetActiveWindow(), D3DCREATE_SOFTWARE_VERTEXPROCESSING, nullptr, &device),
+    EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, GetActiveWindow(),
+                                 D3DCREATE_SOFTWARE_VERTEXPROCESSING, nullptr, &device),
               D3DERR_INVALIDCALL);
     EXPECT_EQ(d3d_->AddRef(), 3u);  // no device was left behind holding it
     d3d_->Release();
@@ -164,7 +177,8 @@ TEST_F(Creation, PresentShowsTheBackBufferInTheWindow) {
     ASSERT_NE(screen, nullptr);
     SDL_LockSurface(screen);
     Uint8 r = 1, g = 1, b = 1;
-    SDL_GetRGB(*reinterpret_cast<const Uint32*>(static_cast<const char*>(screen->pixels) + 300 * screen->pitch + 400 * 4),
+    SDL_GetRGB(*reinterpret_cast<const Uint32*>(static_cast<const char*>(screen->pixels) +
+                                                300 * screen->pitch + 400 * 4),
                screen->format, &r, &g, &b);
     SDL_UnlockSurface(screen);
     EXPECT_EQ(r, 0);

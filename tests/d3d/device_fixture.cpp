@@ -4,16 +4,14 @@
 
 #include <cstring>
 
-#include "tests/support/software_device.h"
+#include "tools/software_device.h"
 
 TestVertex at(ScreenPoint p, d3d::Float4 color) {
     return {{(p.x / 400.0f - 1.0f) * p.w, (1.0f - p.y / 300.0f) * p.w, p.z * p.w, p.w},
             {color.x, color.y, color.z, color.w}};
 }
 
-void DeviceTest::SetUpTestSuite() {
-    ASSERT_TRUE(openDummyVideo()) << SDL_GetError();
-}
+void DeviceTest::SetUpTestSuite() { ASSERT_TRUE(openDummyVideo()) << SDL_GetError(); }
 
 void DeviceTest::SetUp() {
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
@@ -48,46 +46,36 @@ HRESULT DeviceTest::drawTriangles(const std::vector<TestVertex>& vertices) {
     IDirect3DVertexBuffer9* vb = nullptr;
     IDirect3DIndexBuffer9* ib = nullptr;
     EXPECT_EQ(device_->CreateVertexBuffer(bytes, 0, 0, D3DPOOL_MANAGED, &vb, nullptr), S_OK);
-    EXPECT_EQ(device_->CreateIndexBuffer(static_cast<UINT>(vertices.size() * 2), 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
-                                         &ib, nullptr),
+    EXPECT_EQ(device_->CreateIndexBuffer(static_cast<UINT>(vertices.size() * 2), 0, D3DFMT_INDEX16,
+                                         D3DPOOL_MANAGED, &ib, nullptr),
               S_OK);
     void* data = nullptr;
     vb->Lock(0, 0, &data, 0);
     std::memcpy(data, vertices.data(), bytes);
     vb->Unlock();
     ib->Lock(0, 0, &data, 0);
-    for (std::size_t i = 0; i < vertices.size(); ++i) static_cast<std::uint16_t*>(data)[i] = static_cast<std::uint16_t>(i);
+    for (std::size_t i = 0; i < vertices.size(); ++i)
+        static_cast<std::uint16_t*>(data)[i] = static_cast<std::uint16_t>(i);
     ib->Unlock();
 
     device_->SetVertexDeclaration(declaration_);
     device_->SetStreamSource(0, vb, 0, sizeof(TestVertex));
     device_->SetIndices(ib);
     device_->BeginScene();
-    const HRESULT result = device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(vertices.size()),
-                                                         0, static_cast<UINT>(vertices.size() / 3));
+    const HRESULT result =
+        device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(vertices.size()),
+                                      0, static_cast<UINT>(vertices.size() / 3));
     device_->EndScene();
     vb->Release();
     ib->Release();
     return result;
 }
 
-std::vector<std::uint32_t> DeviceTest::backBuffer() {
-    IDirect3DSurface9* surface = nullptr;
-    std::vector<std::uint32_t> pixels;
-    if (device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface) != S_OK) return pixels;
-    D3DLOCKED_RECT locked{};
-    if (surface->LockRect(&locked, nullptr, 0) == S_OK) {
-        pixels.resize(800 * 600);
-        for (int y = 0; y < 600; ++y) {
-            std::memcpy(&pixels[y * 800], static_cast<const char*>(locked.pBits) + y * locked.Pitch, 800 * 4);
-        }
-        surface->UnlockRect();
-    }
-    surface->Release();
-    return pixels;
-}
+std::vector<std::uint32_t> DeviceTest::backBuffer() { return readBackBuffer(device_); }
 
-std::uint32_t DeviceTest::pixel(int x, int y) { return backBuffer().at(static_cast<std::size_t>(y) * 800 + x); }
+std::uint32_t DeviceTest::pixel(int x, int y) {
+    return backBuffer().at(static_cast<std::size_t>(y) * 800 + x);
+}
 
 std::uint16_t DeviceTest::depth(int x, int y) {
     IDirect3DSurface9* surface = nullptr;

@@ -11,7 +11,7 @@
 
 #include "platform/d3d/d3d9.h"
 #include "platform/d3d/stage.h"
-#include "tests/support/software_device.h"
+#include "tools/software_device.h"
 
 // Position is clip space as given; colour goes through as varying 0.
 class PassThroughVertexStage final : public d3d::VertexStage {
@@ -19,7 +19,8 @@ public:
     const char* name() const override { return "PassThrough"; }
     std::span<const d3d::ParameterBinding> parameters() const override { return {}; }
     int varyingCount() const override { return 1; }
-    d3d::StageVertex shade(const d3d::VertexAttributes& v, const d3d::StageContext&) const override {
+    d3d::StageVertex shade(const d3d::VertexAttributes& v,
+                           const d3d::StageContext&) const override {
         d3d::StageVertex out{};
         out.clip = v.position;
         out.varyings[0] = v.color;
@@ -31,7 +32,9 @@ class VaryingColorPixelStage final : public d3d::PixelStage {
 public:
     const char* name() const override { return "VaryingColor"; }
     std::span<const d3d::ParameterBinding> parameters() const override { return {}; }
-    d3d::Float4 shade(const d3d::Float4* varyings, const d3d::StageContext&) const override { return varyings[0]; }
+    d3d::Float4 shade(const d3d::Float4* varyings, const d3d::StageContext&) const override {
+        return varyings[0];
+    }
 };
 
 // A vertex by its place on screen: pixel x, y, depth 0..1 and clip w.
@@ -45,7 +48,6 @@ struct TestVertex {
 };
 
 TestVertex at(ScreenPoint p, d3d::Float4 color);
-
 
 class DeviceTest : public ::testing::Test {
 protected:

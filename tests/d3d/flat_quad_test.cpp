@@ -29,10 +29,14 @@ protected:
         device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         device_->BeginScene();
         if (asOneCall) {
-            EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(ColorVertex)), S_OK);
+            EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(ColorVertex)),
+                      S_OK);
         } else {
-            EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(ColorVertex)), S_OK);
-            EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad + 3, sizeof(ColorVertex)), S_OK);
+            EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(ColorVertex)),
+                      S_OK);
+            EXPECT_EQ(
+                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad + 3, sizeof(ColorVertex)),
+                S_OK);
         }
         device_->EndScene();
         return backBuffer();
@@ -58,7 +62,8 @@ TEST_F(FlatQuad, OneWalkCoversWhatItsTwoTrianglesCover) {
             const float nx = -std::sin(t) * kind.width * 0.5f, ny = std::cos(t) * kind.width * 0.5f;
             const D3DCOLOR c = 0xFF20A040;
             const ColorVertex a{x0 + nx, y0 + ny, 0, 1, c}, b{x0 - nx, y0 - ny, 0, 1, c};
-            const ColorVertex cc{x0 + dx + nx, y0 + dy + ny, 0, 1, c}, d{x0 + dx - nx, y0 + dy - ny, 0, 1, c};
+            const ColorVertex cc{x0 + dx + nx, y0 + dy + ny, 0, 1, c},
+                d{x0 + dx - nx, y0 + dy - ny, 0, 1, c};
             const ColorVertex quad[6] = {a, b, cc, cc, b, d};
             const std::vector<std::uint32_t> walked = draw(quad, true);
             const std::vector<std::uint32_t> split = draw(quad, false);
@@ -73,14 +78,18 @@ TEST_F(FlatQuad, OneWalkCoversWhatItsTwoTrianglesCover) {
 // ends and the next begins and the fill rule decides alone.
 TEST_F(FlatQuad, CornersOnPixelCentresCoverWhatTheTrianglesCover) {
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> column(0, 799), row(0, 599), length(-300, 300), across(-3, 3);
+    std::uniform_int_distribution<int> column(0, 799), row(0, 599), length(-300, 300),
+        across(-3, 3);
     const D3DCOLOR c = 0xFF20A040;
     for (int i = 0; i < 200; ++i) {
         const float x0 = column(random) + 0.5f, y0 = row(random) + 0.5f;
-        const float dx = static_cast<float>(length(random)), dy = static_cast<float>(length(random));
-        const float nx = static_cast<float>(across(random)), ny = static_cast<float>(across(random));
+        const float dx = static_cast<float>(length(random)),
+                    dy = static_cast<float>(length(random));
+        const float nx = static_cast<float>(across(random)),
+                    ny = static_cast<float>(across(random));
         const ColorVertex a{x0 + nx, y0 + ny, 0, 1, c}, b{x0 - nx, y0 - ny, 0, 1, c};
-        const ColorVertex cc{x0 + dx + nx, y0 + dy + ny, 0, 1, c}, d{x0 + dx - nx, y0 + dy - ny, 0, 1, c};
+        const ColorVertex cc{x0 + dx + nx, y0 + dy + ny, 0, 1, c},
+            d{x0 + dx - nx, y0 + dy - ny, 0, 1, c};
         const ColorVertex quad[6] = {a, b, cc, cc, b, d};
         const std::vector<std::uint32_t> walked = draw(quad, true);
         ASSERT_EQ(walked, draw(quad, false)) << "#" << i;

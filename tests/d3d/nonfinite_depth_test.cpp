@@ -28,7 +28,8 @@ protected:
         device_->SetPixelShader(nullptr);
         device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
         device_->BeginScene();
-        const HRESULT result = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kThinTriangle, sizeof(PreTransformed));
+        const HRESULT result =
+            device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, kThinTriangle, sizeof(PreTransformed));
         device_->EndScene();
         return result;
     }

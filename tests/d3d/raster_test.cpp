@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d/rasterizer.h"
 #include "tests/d3d/device_fixture.h"
 
 namespace {
@@ -23,13 +24,35 @@ TEST_F(Raster, TrianglesSharingAnEdgeCoverEachPixelOnce) {
         const char* what;
         std::vector<ScreenPoint> corners;  // three per triangle
     } const splits[] = {
-        {"diagonal through pixel centres", {{10, 10}, {50, 10}, {50, 50}, {10, 10}, {50, 50}, {10, 50}}},
+        {"diagonal through pixel centres",
+         {{10, 10}, {50, 10}, {50, 50}, {10, 10}, {50, 50}, {10, 50}}},
         {"other diagonal", {{50, 10}, {10, 50}, {10, 10}, {50, 10}, {50, 50}, {10, 50}}},
         {"off-grid slant",
-         {{10, 10}, {23.3f, 10}, {37.7f, 50}, {10, 10}, {37.7f, 50}, {10, 50},
-          {23.3f, 10}, {50, 10}, {50, 50}, {23.3f, 10}, {50, 50}, {37.7f, 50}}},
+         {{10, 10},
+          {23.3f, 10},
+          {37.7f, 50},
+          {10, 10},
+          {37.7f, 50},
+          {10, 50},
+          {23.3f, 10},
+          {50, 10},
+          {50, 50},
+          {23.3f, 10},
+          {50, 50},
+          {37.7f, 50}}},
         {"fan around a pixel centre",
-         {{10, 10}, {50, 10}, kCentre, {50, 10}, {50, 50}, kCentre, {50, 50}, {10, 50}, kCentre, {10, 50}, {10, 10}, kCentre}},
+         {{10, 10},
+          {50, 10},
+          kCentre,
+          {50, 10},
+          {50, 50},
+          kCentre,
+          {50, 50},
+          {10, 50},
+          kCentre,
+          {10, 50},
+          {10, 10},
+          kCentre}},
     };
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
@@ -49,8 +72,9 @@ TEST_F(Raster, TrianglesSharingAnEdgeCoverEachPixelOnce) {
 TEST_F(Raster, EdgesThroughPixelCentresFollowTheTopLeftRule) {
     // Two triangles making the square 10.5..20.5: centres on its top and left
     // edges are in, those on its bottom and right edges are out.
-    ASSERT_EQ(drawTriangles({at({10.5f, 10.5f}, kRed), at({20.5f, 10.5f}, kRed), at({20.5f, 20.5f}, kRed),
-                             at({10.5f, 10.5f}, kRed), at({20.5f, 20.5f}, kRed), at({10.5f, 20.5f}, kRed)}),
+    ASSERT_EQ(drawTriangles({at({10.5f, 10.5f}, kRed), at({20.5f, 10.5f}, kRed),
+                             at({20.5f, 20.5f}, kRed), at({10.5f, 10.5f}, kRed),
+                             at({20.5f, 20.5f}, kRed), at({10.5f, 20.5f}, kRed)}),
               S_OK);
     EXPECT_EQ(countColor(kRedRgb), 100);
     EXPECT_EQ(pixel(10, 10) & 0xFFFFFF, kRedRgb);
@@ -66,13 +90,15 @@ TEST_F(Raster, CullModeDropsTrianglesByTheirWindingOnScreen) {
     struct Case {
         D3DCULL mode;
         bool clockwiseDrawn, counterClockwiseDrawn;
-    } const cases[] = {{D3DCULL_NONE, true, true}, {D3DCULL_CW, false, true}, {D3DCULL_CCW, true, false}};
+    } const cases[] = {
+        {D3DCULL_NONE, true, true}, {D3DCULL_CW, false, true}, {D3DCULL_CCW, true, false}};
     for (const Case& c : cases) {
         device_->SetRenderState(D3DRS_CULLMODE, c.mode);
         for (const bool cw : {true, false}) {
             device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
             ASSERT_EQ(drawTriangles(cw ? clockwise : counterClockwise), S_OK);
-            EXPECT_EQ(countColor(kRedRgb) > 0, cw ? c.clockwiseDrawn : c.counterClockwiseDrawn) << c.mode << " " << cw;
+            EXPECT_EQ(countColor(kRedRgb) > 0, cw ? c.clockwiseDrawn : c.counterClockwiseDrawn)
+                << c.mode << " " << cw;
         }
     }
 }
@@ -82,7 +108,8 @@ template <class Pixel>
 void writeThroughLock(IDirect3DSurface9* surface, int x, int y, Pixel value) {
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), S_OK);
-    std::memcpy(static_cast<char*>(locked.pBits) + y * locked.Pitch + x * sizeof(Pixel), &value, sizeof value);
+    std::memcpy(static_cast<char*>(locked.pBits) + y * locked.Pitch + x * sizeof(Pixel), &value,
+                sizeof value);
     surface->UnlockRect();
 }
 
@@ -116,10 +143,33 @@ TEST_F(Raster, ClearsReachEveryPixelAfterDrawsAndLocks) {
     // A draw testing depth sees the cleared depth: nearer passes, further not.
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.25f, 0), S_OK);
     ASSERT_EQ(drawTriangles(triangle({0, 0, 0.2f}, {100, 0, 0.2f}, {0, 100, 0.2f}, kRed)), S_OK);
-    ASSERT_EQ(drawTriangles(triangle({200, 0, 0.3f}, {300, 0, 0.3f}, {200, 100, 0.3f}, kRed)), S_OK);
+    ASSERT_EQ(drawTriangles(triangle({200, 0, 0.3f}, {300, 0, 0.3f}, {200, 100, 0.3f}, kRed)),
+              S_OK);
     EXPECT_EQ(pixel(20, 20) & 0xFFFFFF, kRedRgb);
     EXPECT_EQ(pixel(220, 20) & 0xFFFFFF, kGreenRgb);
     depthSurface->Release();
+}
+
+// The plane refills only what was drawn since its last fill: draws far
+// apart, on the first and the last rows, and a cleared rectangle of another
+// colour all come back to the fill colour.
+TEST_F(Raster, ClearsReachWhatScatteredDrawsCovered) {
+    constexpr std::uint32_t kClear = 0x4D000080;
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), S_OK);
+    std::vector<TestVertex> vertices;
+    for (const auto& t : {triangle({3, 6.2f}, {9, 6.2f}, {3, 17.8f}, kRed),
+                          triangle({790, 590}, {800, 590}, {800, 600}, kRed),
+                          triangle({400, 0}, {420, 0}, {400, 30}, kRed),
+                          triangle({100, 300}, {700, 301}, {100, 302.5f}, kRed),
+                          triangle({0, 303}, {5, 303}, {0, 305}, kRed)}) {
+        vertices.insert(vertices.end(), t.begin(), t.end());
+    }
+    ASSERT_EQ(drawTriangles(vertices), S_OK);
+    const D3DRECT rect{200, 13, 260, 47};
+    ASSERT_EQ(device_->Clear(1, &rect, D3DCLEAR_TARGET, 0x00FF00, 1.0f, 0), S_OK);
+    // (Reading the pixels would lock the plane, which makes it forget.)
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0), S_OK);
+    EXPECT_EQ(countColor(kClear & 0xFFFFFF), 800 * 600);
 }
 
 TEST_F(Raster, DepthTestAndWritesFollowTheStates) {
@@ -132,19 +182,26 @@ TEST_F(Raster, DepthTestAndWritesFollowTheStates) {
         std::uint16_t depthAfter;
     } const cases[] = {
         {"nearer wins", D3DCMP_LESSEQUAL, D3DZB_TRUE, TRUE, 0.75f, kRedRgb, 16384},
-        {"farther drawn second hides behind", D3DCMP_LESSEQUAL, D3DZB_TRUE, TRUE, 0.1f, kGreenRgb, 6554},
-        {"greater lets the farther through", D3DCMP_GREATER, D3DZB_TRUE, TRUE, 0.75f, kGreenRgb, 49151},
-        {"no writes leave the buffer clear", D3DCMP_LESSEQUAL, D3DZB_TRUE, FALSE, 0.75f, kGreenRgb, 65535},
-        {"no depth test draws in order", D3DCMP_LESSEQUAL, D3DZB_FALSE, TRUE, 0.75f, kGreenRgb, 65535},
+        {"farther drawn second hides behind", D3DCMP_LESSEQUAL, D3DZB_TRUE, TRUE, 0.1f, kGreenRgb,
+         6554},
+        {"greater lets the farther through", D3DCMP_GREATER, D3DZB_TRUE, TRUE, 0.75f, kGreenRgb,
+         49151},
+        {"no writes leave the buffer clear", D3DCMP_LESSEQUAL, D3DZB_TRUE, FALSE, 0.75f, kGreenRgb,
+         65535},
+        {"no depth test draws in order", D3DCMP_LESSEQUAL, D3DZB_FALSE, TRUE, 0.75f, kGreenRgb,
+         65535},
     };
     for (const Case& c : cases) {
         device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
         device_->SetRenderState(D3DRS_ZENABLE, c.zEnable);
         device_->SetRenderState(D3DRS_ZWRITEENABLE, c.zWrite);
         device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-        ASSERT_EQ(drawTriangles(triangle({0, 0, 0.25f}, {300, 0, 0.25f}, {0, 300, 0.25f}, kRed)), S_OK);
+        ASSERT_EQ(drawTriangles(triangle({0, 0, 0.25f}, {300, 0, 0.25f}, {0, 300, 0.25f}, kRed)),
+                  S_OK);
         device_->SetRenderState(D3DRS_ZFUNC, c.func);
-        ASSERT_EQ(drawTriangles(triangle({0, 0, c.secondZ}, {300, 0, c.secondZ}, {0, 300, c.secondZ}, kGreen)), S_OK);
+        ASSERT_EQ(drawTriangles(triangle({0, 0, c.secondZ}, {300, 0, c.secondZ},
+                                         {0, 300, c.secondZ}, kGreen)),
+                  S_OK);
         EXPECT_EQ(pixel(50, 50) & 0xFFFFFF, c.seen) << c.what;
         EXPECT_EQ(depth(50, 50), c.depthAfter) << c.what;
     }
@@ -154,16 +211,23 @@ TEST_F(Raster, DepthIsSixteenBits) {
     const float stored = 30000.0f / 65535.0f;
     const float sameStep = 30000.3f / 65535.0f;  // rounds to the same D16 value
     const float nextStep = 30001.0f / 65535.0f;
-    ASSERT_EQ(drawTriangles(triangle({0, 0, stored}, {300, 0, stored}, {0, 300, stored}, kRed)), S_OK);
+    ASSERT_EQ(drawTriangles(triangle({0, 0, stored}, {300, 0, stored}, {0, 300, stored}, kRed)),
+              S_OK);
     EXPECT_EQ(depth(50, 50), 30000);
 
     device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
-    ASSERT_EQ(drawTriangles(triangle({0, 0, sameStep}, {300, 0, sameStep}, {0, 300, sameStep}, kGreen)), S_OK);
+    ASSERT_EQ(
+        drawTriangles(triangle({0, 0, sameStep}, {300, 0, sameStep}, {0, 300, sameStep}, kGreen)),
+        S_OK);
     EXPECT_EQ(pixel(50, 50) & 0xFFFFFF, kRedRgb);  // equal in 16 bits, so not less
     device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_EQUAL);
-    ASSERT_EQ(drawTriangles(triangle({0, 0, sameStep}, {300, 0, sameStep}, {0, 300, sameStep}, kGreen)), S_OK);
+    ASSERT_EQ(
+        drawTriangles(triangle({0, 0, sameStep}, {300, 0, sameStep}, {0, 300, sameStep}, kGreen)),
+        S_OK);
     EXPECT_EQ(pixel(50, 50) & 0xFFFFFF, kGreenRgb);
-    ASSERT_EQ(drawTriangles(triangle({0, 0, nextStep}, {300, 0, nextStep}, {0, 300, nextStep}, kRed)), S_OK);
+    ASSERT_EQ(
+        drawTriangles(triangle({0, 0, nextStep}, {300, 0, nextStep}, {0, 300, nextStep}, kRed)),
+        S_OK);
     EXPECT_EQ(pixel(50, 50) & 0xFFFFFF, kGreenRgb);  // one step further is not equal
 }
 
@@ -200,12 +264,14 @@ TEST_F(Raster, AlphaAtTheReferenceBlendsAndOneBelowIsDropped) {
         device_->SetRenderState(D3DRS_ZENABLE, depthTest);
         for (const Case& c : cases) {
             device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
-            ASSERT_EQ(drawTriangles(triangle({0, 0}, {300, 0}, {0, 300}, {1, 0, 0, c.alpha / 255.0f})), S_OK);
+            ASSERT_EQ(
+                drawTriangles(triangle({0, 0}, {300, 0}, {0, 300}, {1, 0, 0, c.alpha / 255.0f})),
+                S_OK);
             // Every pixel of rows long and short, the edge included.
-            for (const auto& [x, y] : {std::pair{50, 50}, std::pair{0, 0}, std::pair{298, 0}, std::pair{0, 298},
-                                       std::pair{3, 295}}) {
-                EXPECT_EQ(pixel(x, y), c.expected) << "alpha " << c.alpha << " depth " << depthTest << " at " << x
-                                                   << "," << y;
+            for (const auto& [x, y] : {std::pair{50, 50}, std::pair{0, 0}, std::pair{298, 0},
+                                       std::pair{0, 298}, std::pair{3, 295}}) {
+                EXPECT_EQ(pixel(x, y), c.expected)
+                    << "alpha " << c.alpha << " depth " << depthTest << " at " << x << "," << y;
             }
             EXPECT_EQ(pixel(299, 299), kClear);
         }
@@ -221,18 +287,25 @@ TEST_F(Raster, BlendFactorsCombineSourceAndDestination) {
         D3DBLEND src, dest;
         int red;
     } const cases[] = {
-        {D3DBLEND_ONE, D3DBLEND_ZERO, 204},         {D3DBLEND_ZERO, D3DBLEND_ONE, 64},
-        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 134}, {D3DBLEND_SRCCOLOR, D3DBLEND_ZERO, 163},
-        {D3DBLEND_INVSRCCOLOR, D3DBLEND_ONE, 105},  {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 204},
-        {D3DBLEND_INVDESTALPHA, D3DBLEND_ONE, 64},  {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 51},
-        {D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, 153}, {D3DBLEND_ONE, D3DBLEND_ONE, 255},
+        {D3DBLEND_ONE, D3DBLEND_ZERO, 204},
+        {D3DBLEND_ZERO, D3DBLEND_ONE, 64},
+        {D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 134},
+        {D3DBLEND_SRCCOLOR, D3DBLEND_ZERO, 163},
+        {D3DBLEND_INVSRCCOLOR, D3DBLEND_ONE, 105},
+        {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 204},
+        {D3DBLEND_INVDESTALPHA, D3DBLEND_ONE, 64},
+        {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 51},
+        {D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, 153},
+        {D3DBLEND_ONE, D3DBLEND_ONE, 255},
     };
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
     for (const Case& c : cases) {
         device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x40402010, 1.0f, 0);
         device_->SetRenderState(D3DRS_SRCBLEND, c.src);
         device_->SetRenderState(D3DRS_DESTBLEND, c.dest);
-        ASSERT_EQ(drawTriangles(triangle({0, 0}, {300, 0}, {0, 300}, {0.8f, 0.4f, 0.2f, 128 / 255.0f})), S_OK);
+        ASSERT_EQ(
+            drawTriangles(triangle({0, 0}, {300, 0}, {0, 300}, {0.8f, 0.4f, 0.2f, 128 / 255.0f})),
+            S_OK);
         EXPECT_NEAR(channel(pixel(50, 50), 16), c.red, 1) << c.src << " " << c.dest;
     }
 }
@@ -244,18 +317,21 @@ TEST_F(Raster, DestinationAlphaComesFromAnAlphaBackBuffer) {
     ASSERT_NE(withAlpha, nullptr);
     std::swap(device_, withAlpha);
     IDirect3DVertexDeclaration9* ownDeclaration = declaration_;
-    const D3DVERTEXELEMENT9 elements[] = {
-        {0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
-        D3DDECL_END()};
+    const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {0, 16, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_COLOR, 0},
+                                          D3DDECL_END()};
     ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration_), S_OK);
     device_->SetVertexShader(&vertexStage_);
     device_->SetPixelShader(&pixelStage_);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    for (const auto& [src, red] : {std::pair{D3DBLEND_DESTALPHA, 51}, std::pair{D3DBLEND_INVDESTALPHA, 153}}) {
+    for (const auto& [src, red] :
+         {std::pair{D3DBLEND_DESTALPHA, 51}, std::pair{D3DBLEND_INVDESTALPHA, 153}}) {
         device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x40402010, 1.0f, 0);
         device_->SetRenderState(D3DRS_SRCBLEND, src);
         device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
-        ASSERT_EQ(drawTriangles(triangle({0, 0}, {300, 0}, {0, 300}, {0.8f, 0.4f, 0.2f, 128 / 255.0f})), S_OK);
+        ASSERT_EQ(
+            drawTriangles(triangle({0, 0}, {300, 0}, {0, 300}, {0.8f, 0.4f, 0.2f, 128 / 255.0f})),
+            S_OK);
         EXPECT_NEAR(channel(pixel(50, 50), 16), red, 1) << src;
     }
     declaration_->Release();
@@ -288,13 +364,27 @@ TEST_F(Raster, TrianglesAreCutAtTheNearPlane) {
 TEST_F(Raster, VaryingsInterpolatePerspectiveCorrectly) {
     // Red runs 0..1 from left (w = 1) to right (w = 4) of a strip.
     const d3d::Float4 dark{0, 0, 0, 1}, bright{1, 0, 0, 1};
-    ASSERT_EQ(drawTriangles({at({100, 100, 0.5f, 1}, dark), at({500, 100, 0.5f, 4}, bright), at({100, 200, 0.5f, 1}, dark),
-                             at({100, 200, 0.5f, 1}, dark), at({500, 100, 0.5f, 4}, bright), at({500, 200, 0.5f, 4}, bright)}),
+    ASSERT_EQ(drawTriangles({at({100, 100, 0.5f, 1}, dark), at({500, 100, 0.5f, 4}, bright),
+                             at({100, 200, 0.5f, 1}, dark), at({100, 200, 0.5f, 1}, dark),
+                             at({500, 100, 0.5f, 4}, bright), at({500, 200, 0.5f, 4}, bright)}),
               S_OK);
-    const double s = (300.5 - 100.0) / 400.0;             // screen fraction at the pixel centre
-    const double t = (s / 4.0) / ((1.0 - s) + s / 4.0);    // the same point's fraction along the strip
+    const double s = (300.5 - 100.0) / 400.0;  // screen fraction at the pixel centre
+    const double t =
+        (s / 4.0) / ((1.0 - s) + s / 4.0);  // the same point's fraction along the strip
     EXPECT_NEAR(channel(pixel(300, 150), 16), t * 255.0, 1.0);
-    EXPECT_GT(std::fabs(t * 255.0 - s * 255.0), 50.0);    // far from what affine interpolation gives
+    EXPECT_GT(std::fabs(t * 255.0 - s * 255.0), 50.0);  // far from what affine interpolation gives
 }
 
 }  // namespace
+
+// Snapping to 1/256 pixel rounds half up, below zero too, out to the
+// largest coordinate the rasterizer takes.
+TEST(Snap, RoundsToTheNearestStepHalfUp) {
+    const float max = d3d::raster::kMaxCoordinate;
+    for (const float v : {0.0f, -0.0f, 0.5f / 256, -0.5f / 256, 1.0f / 512 - 1e-7f,
+                          -1.0f / 512 - 1e-7f, 3.3f, -3.3f, -0.001f, 799.99f, -1234.5678f,
+                          16383.998f, 40000.1f, -40000.1f, max, -max, max - 0.03f, -max + 0.03f}) {
+        EXPECT_EQ(d3d::raster::snap(v), static_cast<std::int64_t>(std::floor(v * 256.0f + 0.5f)))
+            << v;
+    }
+}

@@ -9,7 +9,7 @@
 #include "platform/d3d/result_names.h"
 #include "platform/os/windows.h"
 #include "tests/d3d/device_fixture.h"
-#include "tests/effect/fake_device.h"
+#include "tools/fake_device.h"
 
 namespace {
 
@@ -28,21 +28,25 @@ TEST_F(Refusal, CreateDeviceNamesTheArgumentItTurnsDown) {
         HRESULT code;
         const char* reason;
     } const cases[] = {
-        {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) { p.BackBufferCount = 2; }, D3DERR_NOTAVAILABLE,
-         "BackBufferCount 2 is not supported"},
+        {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) { p.BackBufferCount = 2; },
+         D3DERR_NOTAVAILABLE, "BackBufferCount 2 is not supported"},
         {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) { p.Windowed = FALSE; }, D3DERR_INVALIDCALL,
          "full-screen devices are not supported"},
-        {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) { p.PresentationInterval = 2; }, D3DERR_INVALIDCALL,
-         "PresentationInterval 0x2 is not supported"},
-        {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) { p.BackBufferFormat = D3DFMT_R5G6B5; }, D3DERR_NOTAVAILABLE,
-         "BackBufferFormat 23 is not supported"},
-        {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) { p.AutoDepthStencilFormat = static_cast<D3DFORMAT>(75); },
+        {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) { p.PresentationInterval = 2; },
+         D3DERR_INVALIDCALL, "PresentationInterval 0x2 is not supported"},
+        {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) { p.BackBufferFormat = D3DFMT_R5G6B5; },
+         D3DERR_NOTAVAILABLE, "BackBufferFormat 23 is not supported"},
+        {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) {
+             p.AutoDepthStencilFormat = static_cast<D3DFORMAT>(75);
+         },
          D3DERR_NOTAVAILABLE, "AutoDepthStencilFormat 75 is not supported"},
-        {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) { p.BackBufferWidth = 100000; }, D3DERR_INVALIDCALL,
+        {[](D3DPRESENT_PARAMETERS& p, DWORD&, HWND&) { p.BackBufferWidth = 100000; },
+         D3DERR_INVALIDCALL,
          "a back buffer of 100000 x 600 is not supported (each side 1 to 8192)"},
         {[](D3DPRESENT_PARAMETERS&, DWORD&, HWND& w) { w = nullptr; }, D3DERR_INVALIDCALL,
          "there is no device or focus window"},
-        {[](D3DPRESENT_PARAMETERS&, DWORD& f, HWND&) { f |= D3DCREATE_MULTITHREADED; }, D3DERR_INVALIDCALL,
+        {[](D3DPRESENT_PARAMETERS&, DWORD& f, HWND&) { f |= D3DCREATE_MULTITHREADED; },
+         D3DERR_INVALIDCALL,
          "behavior flags 0x24 are not supported: one kind of vertex processing, no threading"},
     };
     for (const Case& c : cases) {
@@ -51,7 +55,8 @@ TEST_F(Refusal, CreateDeviceNamesTheArgumentItTurnsDown) {
         HWND window = GetActiveWindow();
         c.change(p, flags, window);
         IDirect3DDevice9* device = nullptr;
-        EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window, flags, &p, &device), c.code) << c.reason;
+        EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, window, flags, &p, &device), c.code)
+            << c.reason;
         EXPECT_EQ(d3d::lastRefusal(), c.reason);
     }
     D3DPRESENT_PARAMETERS p = systemParameters();
@@ -92,11 +97,20 @@ TEST_F(Refusal, BuffersDeclarationsAndLinesSayWhy) {
     } const cases[] = {
         {[&] { return device_->CreateVertexBuffer(0, 0, 0, D3DPOOL_MANAGED, &vertices, nullptr); },
          "a vertex buffer of 0 bytes is not supported"},
-        {[&] { return device_->CreateVertexBuffer(64, 0, 0, static_cast<D3DPOOL>(7), &vertices, nullptr); },
+        {[&] {
+             return device_->CreateVertexBuffer(64, 0, 0, static_cast<D3DPOOL>(7), &vertices,
+                                                nullptr);
+         },
          "pool 7 is not supported"},
-        {[&] { return device_->CreateIndexBuffer(64, 0, D3DFMT_D16, D3DPOOL_MANAGED, &indices, nullptr); },
+        {[&] {
+             return device_->CreateIndexBuffer(64, 0, D3DFMT_D16, D3DPOOL_MANAGED, &indices,
+                                               nullptr);
+         },
          "format 80 is not an index format"},
-        {[&] { return device_->CreateIndexBuffer(1, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices, nullptr); },
+        {[&] {
+             return device_->CreateIndexBuffer(1, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices,
+                                               nullptr);
+         },
          "length 1 is shorter than one index"},
         {[&] { return device_->CreateVertexDeclaration(repeated, &declaration); },
          "element 1: usage 0 index 0 repeats element 0"},

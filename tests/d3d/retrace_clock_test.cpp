@@ -10,7 +10,8 @@ TEST(RetraceClock, TicksSixtyTimesASecondWithoutDrift) {
     EXPECT_EQ(clock.nextTickAfter(epoch - 1), epoch);
     EXPECT_EQ(clock.nextTickAfter(epoch), epoch + 16'666'666);  // strictly after
     EXPECT_EQ(clock.nextTickAfter(epoch + 16'666'666), epoch + 33'333'333);
-    EXPECT_EQ(clock.nextTickAfter(epoch + 999'999'999), epoch + 1'000'000'000);  // tick 60 on the second
+    EXPECT_EQ(clock.nextTickAfter(epoch + 999'999'999),
+              epoch + 1'000'000'000);  // tick 60 on the second
     // An hour later the ticks still sit on whole seconds.
     EXPECT_EQ(clock.nextTickAfter(epoch + 3600'000'000'000 - 1), epoch + 3600'000'000'000);
 

@@ -37,8 +37,8 @@ public:
             const std::string fd = std::to_string(fds[1]), screen = "64x48x" + depth;
             std::vector<const char*> argv;
             if (isolateIpc) argv = {"/usr/bin/unshare", "--ipc"};
-            for (const char* arg : {"/usr/bin/Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-                                    "-noreset", "-nolisten", "tcp"}) {
+            for (const char* arg : {"/usr/bin/Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
+                                    screen.c_str(), "-noreset", "-nolisten", "tcp"}) {
                 argv.push_back(arg);
             }
             argv.push_back(nullptr);
@@ -64,8 +64,8 @@ public:
     Display* display() const { return display_; }
 
     Window mappedWindow() {
-        const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, kWidth, kHeight, 0,
-                                                  0, 0);
+        const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
+                                                  kWidth, kHeight, 0, 0, 0);
         XSelectInput(display_, window, StructureNotifyMask);
         XMapWindow(display_, window);
         XEvent event;
@@ -78,7 +78,8 @@ public:
         XImage* image = XGetImage(display_, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
         std::vector<std::uint32_t> rgb;
         for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
+            for (int x = 0; x < kWidth; ++x)
+                rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
         }
         XDestroyImage(image);
         return rgb;
@@ -115,13 +116,16 @@ class PutsFrames : public testing::TestWithParam<Case> {};
 TEST_P(PutsFrames, WindowShowsEachFrameExactly) {
     const Case& c = GetParam();
     Server server("24", c.isolateIpc);
-    if (server.display() == nullptr && c.isolateIpc) GTEST_SKIP() << "unshare --ipc is not permitted here";
+    if (server.display() == nullptr && c.isolateIpc)
+        GTEST_SKIP() << "unshare --ipc is not permitted here";
     ASSERT_NE(server.display(), nullptr);
     const Window window = server.mappedWindow();
-    auto presenter = X11Presenter::create(server.display(), window, kWidth, kHeight, c.allowSharedMemory);
+    auto presenter =
+        X11Presenter::create(server.display(), window, kWidth, kHeight, c.allowSharedMemory);
     ASSERT_NE(presenter, nullptr);
     EXPECT_EQ(presenter->transport(), c.expected);
-    EXPECT_EQ(server.shown(window), std::vector<std::uint32_t>(kWidth * kHeight, 0)) << "zero before any put";
+    EXPECT_EQ(server.shown(window), std::vector<std::uint32_t>(kWidth * kHeight, 0))
+        << "zero before any put";
 
     const auto first = drawPattern(presenter->pixels(), 1);
     ASSERT_TRUE(presenter->put());
@@ -147,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(X11Presenter, RefusesVisualsThatDoNotTakeX8R8G8B8) {
     Server server("16", false);
     ASSERT_NE(server.display(), nullptr);
-    EXPECT_EQ(X11Presenter::create(server.display(), server.mappedWindow(), kWidth, kHeight), nullptr);
+    EXPECT_EQ(X11Presenter::create(server.display(), server.mappedWindow(), kWidth, kHeight),
+              nullptr);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "tests/e2e/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -26,9 +26,9 @@ std::vector<ChildProcess*>& liveChildren() {
 }
 
 // In the child between fork and exec: only async-signal-safe calls.
-[[noreturn]] void execChild(const std::string& program, const std::vector<char*>& argv, int stderrFd,
-                            const std::string& workingDirectory, const std::vector<std::string>& extraEnv,
-                            int keptFd, pid_t parent) {
+[[noreturn]] void execChild(const std::string& program, const std::vector<char*>& argv,
+                            int stderrFd, const std::string& workingDirectory,
+                            const std::vector<std::string>& extraEnv, int keptFd, pid_t parent) {
     // Ends with the test process even when that is killed outright.
     if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(125);
     signal(SIGPIPE, SIG_DFL);  // the test ignores it; the child must not inherit that

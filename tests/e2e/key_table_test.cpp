@@ -4,7 +4,7 @@
 // alone, the selected spring's nearness to a pinned corner, and the deepest
 // point of the body's first drop, which is the same in every fresh run.
 
-#include "program_fixture.h"
+#include "tests/e2e/program_fixture.h"
 
 #include <X11/keysym.h>
 
@@ -14,8 +14,8 @@
 #include <limits>
 #include <vector>
 
-#include "picture_measures.h"
-#include "view_model.h"
+#include "tests/e2e/picture_measures.h"
+#include "tests/e2e/view_model.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ constexpr double kSpring0Reach = 25;
 
 // Keys that are in no row of the key table, among them the main keys of the
 // keypad's mapped labels and the keypad keys of the main row's.
-constexpr unsigned long kUnmappedKeys[] = {XK_KP_1, XK_KP_3, XK_KP_5, XK_0, XK_8, XK_F1, XK_w, XK_Tab};
+constexpr unsigned long kUnmappedKeys[] = {XK_KP_1, XK_KP_3, XK_KP_5, XK_0,
+                                           XK_8,    XK_F1,   XK_w,    XK_Tab};
 
 // What the picture should show of the pinned corners after each key.
 struct Expected {
@@ -48,7 +49,8 @@ struct KeyRow {
 void unchanged(Expected&) {}
 
 const KeyRow kSelectionPushAndViewRows[] = {
-    {"Space selects the other pinned corner", XK_space, false, [](Expected& e) { e.selected = 60; }},
+    {"Space selects the other pinned corner", XK_space, false,
+     [](Expected& e) { e.selected = 60; }},
     {"Space selects particle 0 again", XK_space, false, [](Expected& e) { e.selected = 0; }},
     {"1 selects particle 1", XK_1, false, [](Expected& e) { e.selected = 1; }},
     {"2 selects particle 0", XK_2, false, [](Expected& e) { e.selected = 0; }},
@@ -61,21 +63,28 @@ const KeyRow kSelectionPushAndViewRows[] = {
     {"Page Up pushes by x - 2", XK_Prior, false, [](Expected& e) { e.corner0.x -= 2; }},
     {"Page Down pushes by x + 2", XK_Next, false, [](Expected& e) { e.corner0.x += 2; }},
     // Particle 0 sits on the axis the view turns about; the far corner does not.
-    {"Space selects the other pinned corner", XK_space, false, [](Expected& e) { e.selected = 60; }},
+    {"Space selects the other pinned corner", XK_space, false,
+     [](Expected& e) { e.selected = 60; }},
     {"d turns the view by + 0.1", XK_d, false, [](Expected& e) { e.view.azimuth += 0.1; }},
     {"s turns the view by - 0.1", XK_s, false, [](Expected& e) { e.view.azimuth -= 0.1; }},
     {"keypad . turns by + 0.1", XK_KP_Decimal, false, [](Expected& e) { e.view.azimuth += 0.1; }},
     {"keypad 0 turns by - 0.1", XK_KP_0, false, [](Expected& e) { e.view.azimuth -= 0.1; }},
     {"a moves the eye 20 closer", XK_a, false, [](Expected& e) { e.view.distance -= 20; }},
     {"q moves the eye 20 away", XK_q, false, [](Expected& e) { e.view.distance += 20; }},
-    {"keypad + moves the eye 20 closer", XK_KP_Add, false, [](Expected& e) { e.view.distance -= 20; }},
-    {"keypad - moves the eye 20 away", XK_KP_Subtract, false, [](Expected& e) { e.view.distance += 20; }},
+    {"keypad + moves the eye 20 closer", XK_KP_Add, false,
+     [](Expected& e) { e.view.distance -= 20; }},
+    {"keypad - moves the eye 20 away", XK_KP_Subtract, false,
+     [](Expected& e) { e.view.distance += 20; }},
     {"Shift+a acts as a", XK_a, true, [](Expected& e) { e.view.distance -= 20; }},
     {"Shift+q acts as q", XK_q, true, [](Expected& e) { e.view.distance += 20; }},
-    {"keypad 2 moves the target by x + 10", XK_KP_2, false, [](Expected& e) { e.view.target.x += 10; }},
-    {"keypad 8 moves the target by x - 10", XK_KP_8, false, [](Expected& e) { e.view.target.x -= 10; }},
-    {"keypad 4 moves the target by z - 10", XK_KP_4, false, [](Expected& e) { e.view.target.z -= 10; }},
-    {"keypad 6 moves the target by z + 10", XK_KP_6, false, [](Expected& e) { e.view.target.z += 10; }},
+    {"keypad 2 moves the target by x + 10", XK_KP_2, false,
+     [](Expected& e) { e.view.target.x += 10; }},
+    {"keypad 8 moves the target by x - 10", XK_KP_8, false,
+     [](Expected& e) { e.view.target.x -= 10; }},
+    {"keypad 4 moves the target by z - 10", XK_KP_4, false,
+     [](Expected& e) { e.view.target.z -= 10; }},
+    {"keypad 6 moves the target by z + 10", XK_KP_6, false,
+     [](Expected& e) { e.view.target.z += 10; }},
 };
 
 class KeyTableTest : public ProgramTest {
@@ -118,7 +127,8 @@ protected:
         double nearest = std::numeric_limits<double>::infinity();
         for (int y = 0; y < picture.height; ++y) {
             for (int x = 0; x < picture.width; ++x) {
-                if (picture.at(x, y) == kCyan) nearest = std::min(nearest, std::hypot(x - corner.x, y - corner.y));
+                if (picture.at(x, y) == kCyan)
+                    nearest = std::min(nearest, std::hypot(x - corner.x, y - corner.y));
             }
         }
         return nearest;
@@ -163,7 +173,8 @@ TEST_F(KeyTableTest, FourAndFiveMoveTheCyanLineAndThreeLetsACornerFall) {
     // turned by -0.3 both show.
     Expected expected;
     for (int i = 0; i < 3; ++i) {
-        pressRow({"s turns the view", XK_s, false, [](Expected& e) { e.view.azimuth -= 0.1; }}, expected);
+        pressRow({"s turns the view", XK_s, false, [](Expected& e) { e.view.azimuth -= 0.1; }},
+                 expected);
     }
 
     // Spring 0 hangs from particle 0 (the dot and the springs in front hide
@@ -175,10 +186,8 @@ TEST_F(KeyTableTest, FourAndFiveMoveTheCyanLineAndThreeLetsACornerFall) {
         double nearest, farthest;  // the cyan pixel nearest particle 0's dot
     };
     const SpringRow springRows[] = {
-        {"spring 0 at the start", 0, 0, kSpring0Reach},
-        {"4 selects spring 1", XK_4, 40, 250},
-        {"5 selects spring 0", XK_5, 0, kSpring0Reach},
-        {"5 wraps to spring 359", XK_5, 150, 1000},
+        {"spring 0 at the start", 0, 0, kSpring0Reach},  {"4 selects spring 1", XK_4, 40, 250},
+        {"5 selects spring 0", XK_5, 0, kSpring0Reach},  {"5 wraps to spring 359", XK_5, 150, 1000},
         {"4 wraps to spring 0", XK_4, 0, kSpring0Reach},
     };
     for (const SpringRow& row : springRows) {
@@ -190,7 +199,8 @@ TEST_F(KeyTableTest, FourAndFiveMoveTheCyanLineAndThreeLetsACornerFall) {
         EXPECT_LE(nearest, row.farthest);
     }
     pressUnmappedKeys(expected);
-    EXPECT_LE(cyanDistanceFromCorner0(expected), kSpring0Reach) << "unmapped keys changed the spring";
+    EXPECT_LE(cyanDistanceFromCorner0(expected), kSpring0Reach)
+        << "unmapped keys changed the spring";
 
     // Unpinned, particle 0 drops under the weight of the body; pinned again,
     // it holds wherever it is.
@@ -219,7 +229,8 @@ TEST_F(KeyTableTest, MinusAndEqualsChangeTheSag) {
     const double softer = deepestFirstDrop({XK_minus}, false);
     const double stiffer = deepestFirstDrop({XK_equal}, false);
     const double shiftedStiffer = deepestFirstDrop({XK_equal}, true);
-    const double unmapped = deepestFirstDrop({std::begin(kUnmappedKeys), std::end(kUnmappedKeys)}, false);
+    const double unmapped =
+        deepestFirstDrop({std::begin(kUnmappedKeys), std::end(kUnmappedKeys)}, false);
     EXPECT_GT(softer, reference + 10);
     EXPECT_LT(stiffer, reference - 10);
     EXPECT_NEAR(shiftedStiffer, stiffer, 3);

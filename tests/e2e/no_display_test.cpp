@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "tests/e2e/child_process.h"
 
 namespace {
 
@@ -74,7 +74,8 @@ TEST(NoDisplay, WithoutAReachableServerTheProgramEndsWithOneLine) {
 TEST(NoDisplay, AWindowlessDriverAskedForRunsHeadless) {
     for (const char* driver : {"SDL_VIDEODRIVER=dummy", "SDL_VIDEODRIVER=offscreen"}) {
         ChildProcess program(VELMORA_BINARY, {}, VELMORA_RUNTIME_DIR, environmentWith({driver}));
-        EXPECT_FALSE(program.waitForExit(3s).has_value()) << driver << ": " << program.standardError();
+        EXPECT_FALSE(program.waitForExit(3s).has_value())
+            << driver << ": " << program.standardError();
         EXPECT_TRUE(programLines(program.standardError()).empty()) << program.standardError();
     }
 }

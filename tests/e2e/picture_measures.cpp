@@ -1,4 +1,4 @@
-#include "picture_measures.h"
+#include "tests/e2e/picture_measures.h"
 
 #include <algorithm>
 

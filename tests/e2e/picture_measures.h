@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "x_display.h"
+#include "tests/e2e/x_display.h"
 
 constexpr std::uint32_t kBackground = 0x000080;
 constexpr std::uint32_t kGrey = 0x808080;

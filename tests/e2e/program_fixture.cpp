@@ -1,4 +1,4 @@
-#include "program_fixture.h"
+#include "tests/e2e/program_fixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "picture_measures.h"
+#include "tests/e2e/picture_measures.h"
 
 namespace {
 
@@ -20,15 +20,16 @@ constexpr auto kFrameTimeout = 20s;
 constexpr int kFramesPerKey = 4;
 
 bool showsTheScene(const Picture& picture) {
-    return count(picture, kBackground) > picture.width * picture.height / 2 && count(picture, kWhite) > 10 &&
-           count(picture, kYellow) > 100;
+    return count(picture, kBackground) > picture.width * picture.height / 2 &&
+           count(picture, kWhite) > 10 && count(picture, kYellow) > 100;
 }
 
 }  // namespace
 
 void ProgramTest::start(const std::string& workingDirectory) {
-    program_ = std::make_unique<ChildProcess>(VELMORA_BINARY, std::vector<std::string>{}, workingDirectory,
-                                              std::vector<std::string>{"DISPLAY=" + x_.name()});
+    program_ =
+        std::make_unique<ChildProcess>(VELMORA_BINARY, std::vector<std::string>{}, workingDirectory,
+                                       std::vector<std::string>{"DISPLAY=" + x_.name()});
 }
 
 void ProgramTest::startUnderValgrind() {
@@ -36,7 +37,8 @@ void ProgramTest::startUnderValgrind() {
         "/usr/bin/valgrind",
         std::vector<std::string>{"--quiet", "--error-exitcode=99", "--leak-check=full",
                                  "--errors-for-leak-kinds=definite", "--keep-debuginfo=yes",
-                                 "--suppressions=" VELMORA_E2E_DIR "/sdl_startup.supp", VELMORA_BINARY},
+                                 "--suppressions=" VELMORA_E2E_DIR "/sdl_startup.supp",
+                                 VELMORA_BINARY},
         VELMORA_RUNTIME_DIR, std::vector<std::string>{"DISPLAY=" + x_.name()});
 }
 

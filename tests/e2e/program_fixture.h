@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "child_process.h"
-#include "x_display.h"
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/x_display.h"
 
 class ProgramTest : public ::testing::Test {
 protected:

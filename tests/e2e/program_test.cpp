@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "picture_measures.h"
-#include "program_fixture.h"
+#include "tests/e2e/picture_measures.h"
+#include "tests/e2e/program_fixture.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "view_model.h"
+#include "tests/e2e/view_model.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "x_display.h"
+#include "tests/e2e/x_display.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -48,7 +48,8 @@ std::optional<int> readDisplayNumber(int fd, std::chrono::milliseconds timeout) 
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         pollfd ready{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            return std::nullopt;
         char chunk[16];
         const ssize_t got = read(fd, chunk, sizeof chunk);
         if (got <= 0) return std::nullopt;
@@ -81,8 +82,8 @@ void XDisplay::startServer() {
     // -noreset: the server must not reset when its last client leaves.
     server_ = std::make_unique<ChildProcess>(
         kXvfb,
-        std::vector<std::string>{"-displayfd", std::to_string(ends[1]), "-screen", "0", "1024x768x24",
-                                 "-noreset", "-nolisten", "tcp"},
+        std::vector<std::string>{"-displayfd", std::to_string(ends[1]), "-screen", "0",
+                                 "1024x768x24", "-noreset", "-nolisten", "tcp"},
         "", std::vector<std::string>{}, ends[1]);
     close(ends[1]);
     const std::optional<int> number = readDisplayNumber(ends[0], kServerStart);
@@ -104,8 +105,8 @@ std::optional<pid_t> XDisplay::windowPid(Window window) {
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
     std::optional<pid_t> pid;
-    if (XGetWindowProperty(display_, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(display_, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success &&
         type == XA_CARDINAL && format == 32 && items == 1) {
         pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
     }
@@ -169,17 +170,20 @@ void XDisplay::pressKey(unsigned long keysym, bool withShift) {
 
 Picture XDisplay::capture(Window window) {
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display_, window, &attributes)) throw std::runtime_error("the window is gone");
-    XImage* image = XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!XGetWindowAttributes(display_, window, &attributes))
+        throw std::runtime_error("the window is gone");
+    XImage* image =
+        XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (image == nullptr) throw std::runtime_error("XGetImage failed");
     Picture picture;
     picture.width = attributes.width;
     picture.height = attributes.height;
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
     // The usual layout of a 24-bit server: each row already holds 0x..RRGGBB words.
-    const bool rgbWords = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                          image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
-                          (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
+    const bool rgbWords =
+        image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+        image->blue_mask == 0xFF &&
+        (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
     for (int y = 0; y < picture.height; ++y) {
         std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
         if (rgbWords) {
@@ -187,7 +191,8 @@ Picture XDisplay::capture(Window window) {
                         static_cast<std::size_t>(picture.width) * 4);
             for (int x = 0; x < picture.width; ++x) row[x] &= 0xFFFFFFu;
         } else {
-            for (int x = 0; x < picture.width; ++x) row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+            for (int x = 0; x < picture.width; ++x)
+                row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
         }
     }
     XDestroyImage(image);

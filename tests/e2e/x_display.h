@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "tests/e2e/child_process.h"
 
 // An RGB picture read back from the X server, one 0xRRGGBB value a pixel.
 struct Picture {

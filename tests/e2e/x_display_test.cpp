@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros clash with its names.
-#include "x_display.h"
+#include "tests/e2e/x_display.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -75,7 +75,8 @@ TEST(XDisplayDeathTest, ABrokenConnectionEndsTheChildrenAndTheTest) {
     const auto loseTheServer = [&pids] {
         XDisplay x;
         ChildProcess program("/bin/sleep", {"600"}, "", {});
-        std::ofstream(pids) << x.serverPid() << ' ' << program.pid() << ' ' << program.standardErrorPath() << '\n';
+        std::ofstream(pids) << x.serverPid() << ' ' << program.pid() << ' '
+                            << program.standardErrorPath() << '\n';
         kill(x.serverPid(), SIGTERM);  // the server goes away under the test
         int px = 0, py = 0;
         for (;;) x.pointer(&px, &py);

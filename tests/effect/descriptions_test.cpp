@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "effect_file.h"
-#include "fake_device.h"
+#include "tests/effect/effect_file.h"
+#include "tools/fake_device.h"
 
 namespace {
 
@@ -43,9 +43,12 @@ TEST_F(DescriptionsTest, ParametersDescribeTheirClassTypeShapeAndBytes) {
         D3DXPARAMETER_TYPE type;
         UINT rows, columns, bytes;
     } const cases[] = {
-        {"flag", D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 4},       {"amount", D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 4},
-        {"pair", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 2, 8},      {"direction", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 3, 12},
-        {"colour", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 16},   {"transform", D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4, 4, 64},
+        {"flag", D3DXPC_SCALAR, D3DXPT_BOOL, 1, 1, 4},
+        {"amount", D3DXPC_SCALAR, D3DXPT_FLOAT, 1, 1, 4},
+        {"pair", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 2, 8},
+        {"direction", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 3, 12},
+        {"colour", D3DXPC_VECTOR, D3DXPT_FLOAT, 1, 4, 16},
+        {"transform", D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4, 4, 64},
     };
     for (const Expected& e : cases) {
         SCOPED_TRACE(e.name);
@@ -67,7 +70,9 @@ TEST_F(DescriptionsTest, TechniquesDescribeTheirPassCount) {
     ASSERT_EQ(effect->GetTechniqueDesc(effect->GetTechniqueByName("Two"), &desc), S_OK);
     EXPECT_STREQ(desc.Name, "Two");
     EXPECT_EQ(desc.Passes, 2u);
-    ASSERT_EQ(effect->GetTechniqueDesc(effect->GetTechniqueByName("RenderSceneWithTexture1Light"), &desc), S_OK);
+    ASSERT_EQ(
+        effect->GetTechniqueDesc(effect->GetTechniqueByName("RenderSceneWithTexture1Light"), &desc),
+        S_OK);
     EXPECT_EQ(desc.Passes, 0u);
 }
 
@@ -77,7 +82,8 @@ TEST_F(DescriptionsTest, UnknownNamesNullHandlesAndMembersAreRefused) {
     EXPECT_EQ(effect->GetParameterByName(nullptr, "Colour"), nullptr);
     EXPECT_EQ(effect->GetParameterByName(nullptr, nullptr), nullptr);
     // No parameter is a structure, so none has a member.
-    EXPECT_EQ(effect->GetParameterByName(effect->GetParameterByName(nullptr, "colour"), "x"), nullptr);
+    EXPECT_EQ(effect->GetParameterByName(effect->GetParameterByName(nullptr, "colour"), "x"),
+              nullptr);
 
     D3DXPARAMETER_DESC parameter{};
     EXPECT_EQ(effect->GetParameterDesc("missing", &parameter), D3DERR_INVALIDCALL);

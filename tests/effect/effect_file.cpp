@@ -1,4 +1,4 @@
-#include "effect_file.h"
+#include "tests/effect/effect_file.h"
 
 #include <filesystem>
 #include <fstream>
@@ -17,8 +17,8 @@ TemporaryFolder::~TemporaryFolder() { std::filesystem::remove_all(path_); }
 LoadResult loadEffectFile(const std::string& path, IDirect3DDevice9* device) {
     LoadResult out{S_OK, nullptr, {}};
     ID3DXBuffer* errors = nullptr;
-    out.result = D3DXCreateEffectFromFileA(device, path.c_str(), nullptr, nullptr, D3DXFX_NOT_CLONEABLE, nullptr,
-                                           &out.effect, &errors);
+    out.result = D3DXCreateEffectFromFileA(device, path.c_str(), nullptr, nullptr,
+                                           D3DXFX_NOT_CLONEABLE, nullptr, &out.effect, &errors);
     if (errors != nullptr) {
         out.errors = static_cast<const char*>(errors->GetBufferPointer());
         errors->Release();
@@ -26,7 +26,8 @@ LoadResult loadEffectFile(const std::string& path, IDirect3DDevice9* device) {
     return out;
 }
 
-LoadResult loadEffectText(const std::string& name, const std::string& text, IDirect3DDevice9* device) {
+LoadResult loadEffectText(const std::string& name, const std::string& text,
+                          IDirect3DDevice9* device) {
     const TemporaryFolder folder;
     const std::filesystem::path file = folder.path() / (name + ".fx");
     std::ofstream(file, std::ios::binary) << text;

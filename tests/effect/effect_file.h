@@ -29,6 +29,7 @@ private:
 
 // The file is named "<name>.fx" in a fresh temporary folder; the error
 // message is returned with that folder cut off, so it reads "<name>.fx(...".
-LoadResult loadEffectText(const std::string& name, const std::string& text, IDirect3DDevice9* device);
+LoadResult loadEffectText(const std::string& name, const std::string& text,
+                          IDirect3DDevice9* device);
 
 LoadResult loadEffectFile(const std::string& path, IDirect3DDevice9* device);

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "effect_file.h"
-#include "fake_device.h"
 #include "platform/d3d/effect/effect_parser.h"
+#include "tests/effect/effect_file.h"
+#include "tools/fake_device.h"
 
 namespace {
 
-using d3d::fx::ValueType;
+using d3d::ParameterType;
 
 constexpr const char* kGoodFile = R"(// Leading comment
 float4x4 g_mViewProjection : VIEWPROJECTION;   /* with a semantic */
@@ -47,24 +47,25 @@ TEST(GoodFile, ParsesDeclarationsDefaultsAndPasses) {
     ASSERT_EQ(source.parameters.size(), 7u);
     struct Expected {
         const char* name;
-        ValueType type;
+        ParameterType type;
         std::vector<float> initial;
     };
     const Expected expected[] = {
-        {"g_mViewProjection", ValueType::Float4x4, std::vector<float>(16, 0.0f)},
-        {"Scale", ValueType::Float, {0.05f}},
-        {"Offset", ValueType::Float, {-0.25f}},
-        {"hasTexture", ValueType::Bool, {1.0f}},
-        {"Uv", ValueType::Float2, {0.5f, -1.0f}},
-        {"Diffuse", ValueType::Float4, {1.0f, 0.5f, 0.0f, 1.0f}},
-        {"particlePos", ValueType::Float4, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"g_mViewProjection", ParameterType::Float4x4, std::vector<float>(16, 0.0f)},
+        {"Scale", ParameterType::Float, {0.05f}},
+        {"Offset", ParameterType::Float, {-0.25f}},
+        {"hasTexture", ParameterType::Bool, {1.0f}},
+        {"Uv", ParameterType::Float2, {0.5f, -1.0f}},
+        {"Diffuse", ParameterType::Float4, {1.0f, 0.5f, 0.0f, 1.0f}},
+        {"particlePos", ParameterType::Float4, {0.0f, 0.0f, 0.0f, 0.0f}},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         const auto& p = source.parameters[i];
         EXPECT_EQ(p.name, expected[i].name);
         EXPECT_EQ(p.type, expected[i].type) << p.name;
-        EXPECT_EQ(std::vector<float>(p.initial.begin(), p.initial.begin() + expected[i].initial.size()),
-                  expected[i].initial)
+        EXPECT_EQ(
+            std::vector<float>(p.initial.begin(), p.initial.begin() + expected[i].initial.size()),
+            expected[i].initial)
             << p.name;
     }
     EXPECT_EQ(source.parameters[1].where.line, 3);
@@ -79,8 +80,9 @@ TEST(GoodFile, ParsesDeclarationsDefaultsAndPasses) {
     EXPECT_EQ(p0.vertexStage->name, "SpriteBillboard");
     EXPECT_EQ(p0.pixelStage->name, "SpriteDisc");
     const std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> states = {
-        {D3DRS_ZENABLE, D3DZB_FALSE},       {D3DRS_ALPHABLENDENABLE, TRUE}, {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-        {D3DRS_ALPHAREF, 100},              {D3DRS_COLORWRITEENABLE, 15},
+        {D3DRS_ZENABLE, D3DZB_FALSE},        {D3DRS_ALPHABLENDENABLE, TRUE},
+        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA}, {D3DRS_ALPHAREF, 100},
+        {D3DRS_COLORWRITEENABLE, 15},
     };
     ASSERT_EQ(p0.states.size(), states.size());
     for (std::size_t i = 0; i < states.size(); ++i) {
@@ -136,10 +138,16 @@ TEST(GoodFile, LoadedEffectStartsWithItsDefaultsAndFirstTechnique) {
 
 TEST(GoodFile, ByteOrderMarkIsSkippedAndColumnsCountAfterIt) {
     FakeDevice device;
-    const LoadResult good = loadEffectText("marked", "\xEF\xBB\xBF" "float a = 1;\n", &device);
+    const LoadResult good = loadEffectText("marked",
+                                           "\xEF\xBB\xBF"
+                                           "float a = 1;\n",
+                                           &device);
     ASSERT_EQ(good.result, S_OK) << good.errors;
     good.effect->Release();
-    const LoadResult load = loadEffectText("marked", "\xEF\xBB\xBF" "float a = 1;\nfloat b = x;\n", &device);
+    const char* text =
+        "\xEF\xBB\xBF"
+        "float a = 1;\nfloat b = x;\n";
+    const LoadResult load = loadEffectText("marked", text, &device);
     EXPECT_EQ(load.errors, "marked.fx(2,11): error: expected a number, found 'x'");
 }
 
@@ -163,7 +171,8 @@ class ProgramFileTest : public ::testing::TestWithParam<ProgramFile> {};
 
 TEST_P(ProgramFileTest, OffersTheTechniqueAndTheSceneParameters) {
     FakeDevice device;
-    const LoadResult load = loadEffectFile(std::string(VELMORA_RUNTIME_DIR "/") + GetParam().path, &device);
+    const LoadResult load =
+        loadEffectFile(std::string(VELMORA_RUNTIME_DIR "/") + GetParam().path, &device);
     ASSERT_EQ(load.result, S_OK) << load.errors;
     ID3DXEffect& effect = *load.effect;
     EXPECT_EQ(effect.SetTechnique("RenderSceneWithTexture1Light"), S_OK);
@@ -172,9 +181,15 @@ TEST_P(ProgramFileTest, OffersTheTechniqueAndTheSceneParameters) {
 
     const D3DXMATRIX identity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     const D3DXVECTOR4 vector = {1, 2, 3, 1};
-    for (const char* name : GetParam().matrices) EXPECT_EQ(effect.SetMatrix(name, &identity), S_OK) << name;
-    for (const char* name : GetParam().vectors) EXPECT_EQ(effect.SetVector(name, &vector), S_OK) << name;
-    for (const char* name : GetParam().floats) EXPECT_EQ(effect.SetFloat(name, 0.05f), S_OK) << name;
+    for (const char* name : GetParam().matrices) {
+        EXPECT_EQ(effect.SetMatrix(name, &identity), S_OK) << name;
+    }
+    for (const char* name : GetParam().vectors) {
+        EXPECT_EQ(effect.SetVector(name, &vector), S_OK) << name;
+    }
+    for (const char* name : GetParam().floats) {
+        EXPECT_EQ(effect.SetFloat(name, 0.05f), S_OK) << name;
+    }
     for (const char* name : GetParam().bools) EXPECT_EQ(effect.SetBool(name, FALSE), S_OK) << name;
 
     UINT passes = 0;
@@ -191,15 +206,18 @@ TEST_P(ProgramFileTest, OffersTheTechniqueAndTheSceneParameters) {
     EXPECT_EQ(device.references, 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runtime, ProgramFileTest,
-    ::testing::Values(ProgramFile{"data/Shaders/Sprite.fx",
-                                  {"g_mWorld", "g_mView", "g_mWorldViewProjection", "g_mViewProjection"},
-                                  {"Diffuse", "particlePos"},
-                                  {"Scale"},
-                                  {"hasTexture"}},
-                      ProgramFile{"BasicHLSL.fx", {}, {}, {}, {}}),
-    [](const ::testing::TestParamInfo<ProgramFile>& info) { return info.index == 0 ? "Sprite" : "Clay"; });
+INSTANTIATE_TEST_SUITE_P(Runtime, ProgramFileTest,
+                         ::testing::Values(ProgramFile{"data/Shaders/Sprite.fx",
+                                                       {"g_mWorld", "g_mView",
+                                                        "g_mWorldViewProjection",
+                                                        "g_mViewProjection"},
+                                                       {"Diffuse", "particlePos"},
+                                                       {"Scale"},
+                                                       {"hasTexture"}},
+                                           ProgramFile{"BasicHLSL.fx", {}, {}, {}, {}}),
+                         [](const ::testing::TestParamInfo<ProgramFile>& info) {
+                             return info.index == 0 ? "Sprite" : "Clay";
+                         });
 
 TEST(ProgramFiles, SpriteDefaultsAreTheOnesTheSceneSets) {
     FakeDevice device;

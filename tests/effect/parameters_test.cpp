@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "effect_file.h"
-#include "fake_device.h"
+#include "tests/effect/effect_file.h"
+#include "tools/fake_device.h"
 
 namespace {
 
@@ -24,12 +24,12 @@ struct Declared {
     const char* name;
     UINT bytes;
 };
-constexpr Declared kDeclared[] = {{"flag", 4}, {"amount", 4}, {"direction", 12}, {"colour", 16}, {"transform", 64}};
+constexpr Declared kDeclared[] = {
+    {"flag", 4}, {"amount", 4}, {"direction", 12}, {"colour", 16}, {"transform", 64}};
 
 const D3DXMATRIX kMatrix = {{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}}};
 const D3DXVECTOR4 kVector = {5, 6, 7, 8};
 const float kSixteen[16] = {0.5f, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-const BOOL kTrue = TRUE;
 const BOOL kFalse = FALSE;
 
 using Call = std::function<HRESULT(ID3DXEffect&)>;
@@ -37,47 +37,113 @@ using Call = std::function<HRESULT(ID3DXEffect&)>;
 struct SetCase {
     const char* what;
     Call call;
-    const char* changes;        // the parameter that takes the value, or null when refused
-    std::vector<float> after;   // its floats afterwards (a bool reads 0 or 1)
+    const char* changes;       // the parameter that takes the value, or null when refused
+    std::vector<float> after;  // its floats afterwards (a bool reads 0 or 1)
 };
 
 std::vector<SetCase> setCases() {
     return {
-        {"SetFloat on a float", [](ID3DXEffect& e) { return e.SetFloat("amount", 0.75f); }, "amount", {0.75f}},
+        {"SetFloat on a float",
+         [](ID3DXEffect& e) { return e.SetFloat("amount", 0.75f); },
+         "amount",
+         {0.75f}},
         {"SetBool on a bool", [](ID3DXEffect& e) { return e.SetBool("flag", FALSE); }, "flag", {0}},
-        {"SetBool keeps any non-zero as true", [](ID3DXEffect& e) { return e.SetBool("flag", 7); }, "flag", {1}},
-        {"SetVector on a float4", [](ID3DXEffect& e) { return e.SetVector("colour", &kVector); }, "colour",
+        {"SetBool keeps any non-zero as true",
+         [](ID3DXEffect& e) { return e.SetBool("flag", 7); },
+         "flag",
+         {1}},
+        {"SetVector on a float4",
+         [](ID3DXEffect& e) { return e.SetVector("colour", &kVector); },
+         "colour",
          {5, 6, 7, 8}},
-        {"SetMatrix on a float4x4", [](ID3DXEffect& e) { return e.SetMatrix("transform", &kMatrix); }, "transform",
+        {"SetMatrix on a float4x4",
+         [](ID3DXEffect& e) { return e.SetMatrix("transform", &kMatrix); },
+         "transform",
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
-        {"SetValue 4 bytes on a float", [](ID3DXEffect& e) { return e.SetValue("amount", kSixteen, 4); }, "amount",
+        {"SetValue 4 bytes on a float",
+         [](ID3DXEffect& e) { return e.SetValue("amount", kSixteen, 4); },
+         "amount",
          {0.5f}},
-        {"SetValue 4 bytes on a bool", [](ID3DXEffect& e) { return e.SetValue("flag", &kFalse, 4); }, "flag", {0}},
-        {"SetValue 12 bytes on a float3", [](ID3DXEffect& e) { return e.SetValue("direction", kSixteen, 12); },
-         "direction", {0.5f, 1, 2}},
-        {"SetValue 16 bytes on a float4", [](ID3DXEffect& e) { return e.SetValue("colour", kSixteen, 16); },
-         "colour", {0.5f, 1, 2, 3}},
-        {"SetValue 64 bytes on a float4x4", [](ID3DXEffect& e) { return e.SetValue("transform", kSixteen, 64); },
-         "transform", std::vector<float>(kSixteen, kSixteen + 16)},
+        {"SetValue 4 bytes on a bool",
+         [](ID3DXEffect& e) { return e.SetValue("flag", &kFalse, 4); },
+         "flag",
+         {0}},
+        {"SetValue 12 bytes on a float3",
+         [](ID3DXEffect& e) { return e.SetValue("direction", kSixteen, 12); },
+         "direction",
+         {0.5f, 1, 2}},
+        {"SetValue 16 bytes on a float4",
+         [](ID3DXEffect& e) { return e.SetValue("colour", kSixteen, 16); },
+         "colour",
+         {0.5f, 1, 2, 3}},
+        {"SetValue 64 bytes on a float4x4",
+         [](ID3DXEffect& e) { return e.SetValue("transform", kSixteen, 64); }, "transform",
+         std::vector<float>(kSixteen, kSixteen + 16)},
 
-        {"SetFloat on a bool", [](ID3DXEffect& e) { return e.SetFloat("flag", 0.0f); }, nullptr, {}},
-        {"SetFloat on a float4", [](ID3DXEffect& e) { return e.SetFloat("colour", 1.0f); }, nullptr, {}},
-        {"SetBool on a float", [](ID3DXEffect& e) { return e.SetBool("amount", TRUE); }, nullptr, {}},
-        {"SetVector on a float3", [](ID3DXEffect& e) { return e.SetVector("direction", &kVector); }, nullptr, {}},
-        {"SetVector on a float4x4", [](ID3DXEffect& e) { return e.SetVector("transform", &kVector); }, nullptr, {}},
-        {"SetMatrix on a float4", [](ID3DXEffect& e) { return e.SetMatrix("colour", &kMatrix); }, nullptr, {}},
-        {"SetValue too short", [](ID3DXEffect& e) { return e.SetValue("colour", kSixteen, 12); }, nullptr, {}},
-        {"SetValue too long", [](ID3DXEffect& e) { return e.SetValue("colour", kSixteen, 20); }, nullptr, {}},
-        {"SetValue a row into a matrix", [](ID3DXEffect& e) { return e.SetValue("transform", kSixteen, 16); },
-         nullptr, {}},
-        {"SetValue no bytes", [](ID3DXEffect& e) { return e.SetValue("amount", kSixteen, 0); }, nullptr, {}},
-        {"SetValue null data", [](ID3DXEffect& e) { return e.SetValue("amount", nullptr, 4); }, nullptr, {}},
-        {"SetValue on an undeclared name", [](ID3DXEffect& e) { return e.SetValue("g_CamPos", kSixteen, 16); },
-         nullptr, {}},
-        {"SetFloat with a null name", [](ID3DXEffect& e) { return e.SetFloat(nullptr, 1.0f); }, nullptr, {}},
-        {"names are case-sensitive", [](ID3DXEffect& e) { return e.SetFloat("Amount", 1.0f); }, nullptr, {}},
-        {"SetMatrix null", [](ID3DXEffect& e) { return e.SetMatrix("transform", nullptr); }, nullptr, {}},
-        {"SetVector null", [](ID3DXEffect& e) { return e.SetVector("colour", nullptr); }, nullptr, {}},
+        {"SetFloat on a bool",
+         [](ID3DXEffect& e) { return e.SetFloat("flag", 0.0f); },
+         nullptr,
+         {}},
+        {"SetFloat on a float4",
+         [](ID3DXEffect& e) { return e.SetFloat("colour", 1.0f); },
+         nullptr,
+         {}},
+        {"SetBool on a float",
+         [](ID3DXEffect& e) { return e.SetBool("amount", TRUE); },
+         nullptr,
+         {}},
+        {"SetVector on a float3",
+         [](ID3DXEffect& e) { return e.SetVector("direction", &kVector); },
+         nullptr,
+         {}},
+        {"SetVector on a float4x4",
+         [](ID3DXEffect& e) { return e.SetVector("transform", &kVector); },
+         nullptr,
+         {}},
+        {"SetMatrix on a float4",
+         [](ID3DXEffect& e) { return e.SetMatrix("colour", &kMatrix); },
+         nullptr,
+         {}},
+        {"SetValue too short",
+         [](ID3DXEffect& e) { return e.SetValue("colour", kSixteen, 12); },
+         nullptr,
+         {}},
+        {"SetValue too long",
+         [](ID3DXEffect& e) { return e.SetValue("colour", kSixteen, 20); },
+         nullptr,
+         {}},
+        {"SetValue a row into a matrix",
+         [](ID3DXEffect& e) { return e.SetValue("transform", kSixteen, 16); },
+         nullptr,
+         {}},
+        {"SetValue no bytes",
+         [](ID3DXEffect& e) { return e.SetValue("amount", kSixteen, 0); },
+         nullptr,
+         {}},
+        {"SetValue null data",
+         [](ID3DXEffect& e) { return e.SetValue("amount", nullptr, 4); },
+         nullptr,
+         {}},
+        {"SetValue on an undeclared name",
+         [](ID3DXEffect& e) { return e.SetValue("g_CamPos", kSixteen, 16); },
+         nullptr,
+         {}},
+        {"SetFloat with a null name",
+         [](ID3DXEffect& e) { return e.SetFloat(nullptr, 1.0f); },
+         nullptr,
+         {}},
+        {"names are case-sensitive",
+         [](ID3DXEffect& e) { return e.SetFloat("Amount", 1.0f); },
+         nullptr,
+         {}},
+        {"SetMatrix null",
+         [](ID3DXEffect& e) { return e.SetMatrix("transform", nullptr); },
+         nullptr,
+         {}},
+        {"SetVector null",
+         [](ID3DXEffect& e) { return e.SetVector("colour", nullptr); },
+         nullptr,
+         {}},
     };
 }
 

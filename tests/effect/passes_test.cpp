@@ -6,9 +6,9 @@
 
 #include <array>
 
-#include "effect_file.h"
-#include "fake_device.h"
-#include "platform/d3d/effect/stage_registry.h"
+#include "platform/d3d/effect/effect_linker.h"
+#include "tests/effect/effect_file.h"
+#include "tools/fake_device.h"
 
 namespace {
 
@@ -19,7 +19,8 @@ constexpr const char* kFile =
     "float4 Diffuse = { 0.25, 0.5, 0.75, 1 };\n"
     "technique Look\n"
     "{\n"
-    "    pass Dots { VertexShader = SpriteBillboard; PixelShader = SpriteDisc; ZEnable = false; CullMode = None; }\n"
+    "    pass Dots { VertexShader = SpriteBillboard; PixelShader = SpriteDisc;"
+    " ZEnable = false; CullMode = None; }\n"
     "    pass Glow { AlphaBlendEnable = true; SrcBlend = One; }\n"
     "}\n"
     "technique Other { pass { FillMode = Wireframe; } }\n";
@@ -84,7 +85,8 @@ TEST_F(PassesTest, EachPassSetsItsStatesStagesAndConstants) {
     ASSERT_EQ(effect->BeginPass(1), S_OK);
     EXPECT_EQ(state(D3DRS_ALPHABLENDENABLE), static_cast<DWORD>(TRUE));
     EXPECT_EQ(state(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_ONE));
-    EXPECT_EQ(state(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_FALSE));  // the earlier pass's, until End
+    // The earlier pass's, until End.
+    EXPECT_EQ(state(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_FALSE));
     ASSERT_EQ(effect->EndPass(), S_OK);
     ASSERT_EQ(effect->End(), S_OK);
 }
@@ -158,13 +160,20 @@ enum class Op { Begin, BeginPass0, BeginPass2, Commit, EndPass, End, SetTechniqu
 HRESULT run(ID3DXEffect& effect, Op op) {
     UINT passes = 0;
     switch (op) {
-        case Op::Begin: return effect.Begin(&passes, 0);
-        case Op::BeginPass0: return effect.BeginPass(0);
-        case Op::BeginPass2: return effect.BeginPass(2);
-        case Op::Commit: return effect.CommitChanges();
-        case Op::EndPass: return effect.EndPass();
-        case Op::End: return effect.End();
-        case Op::SetTechnique: return effect.SetTechnique("Other");
+        case Op::Begin:
+            return effect.Begin(&passes, 0);
+        case Op::BeginPass0:
+            return effect.BeginPass(0);
+        case Op::BeginPass2:
+            return effect.BeginPass(2);
+        case Op::Commit:
+            return effect.CommitChanges();
+        case Op::EndPass:
+            return effect.EndPass();
+        case Op::End:
+            return effect.End();
+        case Op::SetTechnique:
+            return effect.SetTechnique("Other");
     }
     return E_FAIL;
 }
@@ -188,12 +197,18 @@ const OrderCase kOrderCases[] = {
     {"commit outside a pass", {{Op::Commit, kBad}, {Op::Begin, S_OK}, {Op::Commit, kBad}}},
     {"Begin twice", {{Op::Begin, S_OK}, {Op::Begin, kBad}, {Op::End, S_OK}, {Op::Begin, S_OK}}},
     {"pass index past the count", {{Op::Begin, S_OK}, {Op::BeginPass2, kBad}, {Op::End, S_OK}}},
-    {"pass inside a pass", {{Op::Begin, S_OK}, {Op::BeginPass0, S_OK}, {Op::BeginPass0, kBad}, {Op::EndPass, S_OK}}},
-    {"End inside a pass", {{Op::Begin, S_OK}, {Op::BeginPass0, S_OK}, {Op::End, kBad}, {Op::EndPass, S_OK},
-                           {Op::End, S_OK}}},
-    {"technique change inside Begin", {{Op::Begin, S_OK}, {Op::SetTechnique, kBad}, {Op::End, S_OK},
-                                       {Op::SetTechnique, S_OK}}},
-    {"EndPass twice", {{Op::Begin, S_OK}, {Op::BeginPass0, S_OK}, {Op::EndPass, S_OK}, {Op::EndPass, kBad}}},
+    {"pass inside a pass",
+     {{Op::Begin, S_OK}, {Op::BeginPass0, S_OK}, {Op::BeginPass0, kBad}, {Op::EndPass, S_OK}}},
+    {"End inside a pass",
+     {{Op::Begin, S_OK},
+      {Op::BeginPass0, S_OK},
+      {Op::End, kBad},
+      {Op::EndPass, S_OK},
+      {Op::End, S_OK}}},
+    {"technique change inside Begin",
+     {{Op::Begin, S_OK}, {Op::SetTechnique, kBad}, {Op::End, S_OK}, {Op::SetTechnique, S_OK}}},
+    {"EndPass twice",
+     {{Op::Begin, S_OK}, {Op::BeginPass0, S_OK}, {Op::EndPass, S_OK}, {Op::EndPass, kBad}}},
 };
 
 TEST_F(PassesTest, CallsOutOfOrderFailAndLeaveTheSequenceUsable) {

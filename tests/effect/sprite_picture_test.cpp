@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "platform/d3d/d3dx9.h"
-#include "tests/support/software_device.h"
+#include "platform/d3d/effect/disc_row.h"
+#include "platform/d3d/effect/sprite_stages.h"
+#include "platform/d3d/packed_color.h"
+#include "tools/software_device.h"
 
 namespace {
 
@@ -47,9 +50,7 @@ struct Pixel {
 
 class SpritePictureTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        ASSERT_TRUE(openDummyVideo()) << SDL_GetError();
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(openDummyVideo()) << SDL_GetError(); }
 
     void SetUp() override {
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
@@ -59,14 +60,18 @@ protected:
         ASSERT_NE(device_, nullptr);
 
         ID3DXBuffer* errors = nullptr;
-        ASSERT_EQ(D3DXCreateEffectFromFileA(device_, VELMORA_RUNTIME_DIR "/data/Shaders/Sprite.fx", nullptr, nullptr,
-                                            D3DXFX_NOT_CLONEABLE, nullptr, &effect_, &errors),
+        ASSERT_EQ(D3DXCreateEffectFromFileA(device_, VELMORA_RUNTIME_DIR "/data/Shaders/Sprite.fx",
+                                            nullptr, nullptr, D3DXFX_NOT_CLONEABLE, nullptr,
+                                            &effect_, &errors),
                   S_OK);
         ASSERT_EQ(errors, nullptr);
 
         ASSERT_EQ(device_->CreateVertexDeclaration(kElements, &declaration_), S_OK);
-        ASSERT_EQ(device_->CreateVertexBuffer(sizeof kQuad, 0, 0, D3DPOOL_MANAGED, &vertices_, nullptr), S_OK);
-        ASSERT_EQ(device_->CreateIndexBuffer(sizeof kIndices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &indices_, nullptr),
+        ASSERT_EQ(
+            device_->CreateVertexBuffer(sizeof kQuad, 0, 0, D3DPOOL_MANAGED, &vertices_, nullptr),
+            S_OK);
+        ASSERT_EQ(device_->CreateIndexBuffer(sizeof kIndices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                             &indices_, nullptr),
                   S_OK);
         void* memory = nullptr;
         ASSERT_EQ(vertices_->Lock(0, 0, &memory, 0), S_OK);
@@ -78,12 +83,17 @@ protected:
 
         // The program's states for the particles.
         const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
-            {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},    {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
-            {D3DRS_ALPHABLENDENABLE, TRUE},         {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL},
-            {D3DRS_ALPHAREF, 100},                  {D3DRS_ALPHATESTENABLE, TRUE},
-            {D3DRS_CULLMODE, D3DCULL_NONE},         {D3DRS_ZENABLE, D3DZB_FALSE},
+            {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+            {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+            {D3DRS_ALPHABLENDENABLE, TRUE},
+            {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL},
+            {D3DRS_ALPHAREF, 100},
+            {D3DRS_ALPHATESTENABLE, TRUE},
+            {D3DRS_CULLMODE, D3DCULL_NONE},
+            {D3DRS_ZENABLE, D3DZB_FALSE},
         };
-        for (const auto& [state, value] : states) ASSERT_EQ(device_->SetRenderState(state, value), S_OK);
+        for (const auto& [state, value] : states)
+            ASSERT_EQ(device_->SetRenderState(state, value), S_OK);
 
         const D3DXVECTOR3 eye{0, 10, -50}, at{0, 0, 0}, up{0, 1, 0};
         D3DXMATRIX view, projection;
@@ -93,7 +103,8 @@ protected:
     }
 
     void TearDown() override {
-        for (IUnknown* object : std::initializer_list<IUnknown*>{effect_, indices_, vertices_, declaration_, device_, d3d_}) {
+        for (IUnknown* object : std::initializer_list<IUnknown*>{effect_, indices_, vertices_,
+                                                                 declaration_, device_, d3d_}) {
             if (object != nullptr) object->Release();
         }
     }
@@ -110,7 +121,9 @@ protected:
 
     // One frame with the scene's calls for each particle, then the back buffer.
     void draw(const std::vector<D3DXVECTOR3>& particles, const D3DXVECTOR4& diffuse) {
-        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0), S_OK);
+        ASSERT_EQ(
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColour, 1.0f, 0),
+            S_OK);
         ASSERT_EQ(device_->BeginScene(), S_OK);
         ASSERT_EQ(effect_->SetTechnique("RenderSceneWithTexture1Light"), S_OK);
         for (const D3DXVECTOR3& position : particles) {
@@ -134,21 +147,14 @@ protected:
         }
         ASSERT_EQ(device_->EndScene(), S_OK);
 
-        IDirect3DSurface9* surface = nullptr;
-        ASSERT_EQ(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), S_OK);
-        D3DLOCKED_RECT locked{};
-        ASSERT_EQ(surface->LockRect(&locked, nullptr, 0), S_OK);
-        pixels_.resize(kWidth * kHeight);
-        for (int y = 0; y < kHeight; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(locked.pBits) +
-                                                                    y * locked.Pitch);
-            std::copy(row, row + kWidth, pixels_.begin() + y * kWidth);
-        }
-        surface->UnlockRect();
-        surface->Release();
+        pixels_ = readBackBuffer(device_);
+        ASSERT_EQ(pixels_.size(), std::size_t{kWidth} * kHeight)
+            << "the back buffer cannot be read";
     }
 
-    std::uint32_t at(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * kWidth + x] & 0xFFFFFFu; }
+    std::uint32_t at(int x, int y) const {
+        return pixels_[static_cast<std::size_t>(y) * kWidth + x] & 0xFFFFFFu;
+    }
 
     // Pixels off the background along a line through p, from p outwards both ways.
     int runThrough(Pixel p, int dx, int dy) const {
@@ -209,6 +215,60 @@ TEST_F(SpritePictureTest, DotKeepsItsSizeNearAndFar) {
         EXPECT_GE(across, 12);
         EXPECT_LE(across, 13);
         expectNothingBeyond(centre, 7.0f);
+    }
+}
+
+// Without a depth test the dots take the disc's own loop, which shades and
+// blends rows in groups and may run a group past a row's end; with one that
+// always passes they take the pixel-by-pixel path. Both must give the same
+// frame, for dots at many sub-pixel places and for one that reaches the
+// last pixel of the back buffer.
+TEST_F(SpritePictureTest, DotsComeOutAsThePixelByPixelPathDrawsThem) {
+    std::vector<D3DXVECTOR3> particles;
+    for (int i = 0; i < 24; ++i)
+        particles.push_back({-9.0f + 0.7131f * i, 4.0f + 0.0467f * i, 0.0f});
+    const Pixel corner{kWidth - 3, kHeight - 3};
+    for (float x = 15.0f; x < 45.0f && particles.size() < 25; x += 0.01f) {
+        for (float y = -30.0f; y < 5.0f; y += 0.01f) {
+            const Pixel p = project({x, y, 0.0f});
+            if (p.x == corner.x && p.y == corner.y) {
+                particles.push_back({x, y, 0.0f});
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(particles.size(), 25u) << "no place found for a dot in the corner";
+
+    draw(particles, {255, 255, 0, 1});
+    const std::vector<std::uint32_t> grouped = pixels_;
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE), S_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS), S_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE), S_OK);
+    draw(particles, {255, 255, 0, 1});
+    EXPECT_NE(at(kWidth - 1, kHeight - 1), kBackground);
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+        ASSERT_EQ(grouped[i], pixels_[i]) << "pixel " << i % kWidth << "," << i / kWidth;
+    }
+}
+
+// Groups of pixels from droppedFromSquared out are skipped under the alpha
+// test: for every reference, a fully opaque dot's pixel at that squared
+// distance, as the row loops work it out, has an alpha byte the test drops.
+TEST(DiscAlphaTestBound, PixelsFromTheBoundOutwardsFailTheTest) {
+    std::vector<d3d::Float4> constants(d3d::kConstantRegisters, d3d::Float4{0, 0, 0, 0});
+    constants[0] = {1, 1, 1, 1};  // Diffuse: the most alpha there is
+    const d3d::StageContext context{constants.data(), kWidth, kHeight};
+    const d3d::PixelStage& disc = d3d::fx::spriteDiscStage();
+    for (std::uint32_t reference = 1; reference <= 255; ++reference) {
+        const float bound = d3d::fx::droppedFromSquared(reference);
+        // The first u whose du * du reaches the bound, then a few further out.
+        float u = 0.5f + std::sqrt(bound) / 2.0f - 1e-4f;
+        while ((u - 0.5f) * 2.0f * ((u - 0.5f) * 2.0f) < bound) u = std::nextafter(u, 2.0f);
+        for (int step = 0; step < 4; ++step, u = std::nextafter(u, 2.0f)) {
+            const d3d::Float4 varyings[1] = {{u, 0.5f, 0, 0}};
+            const std::uint32_t alpha = d3d::packColor(disc.shade(varyings, context)) >> 24;
+            EXPECT_LT(alpha, reference) << "u " << u;
+        }
     }
 }
 

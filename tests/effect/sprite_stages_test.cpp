@@ -8,7 +8,7 @@
 #include <cmath>
 #include <optional>
 
-#include "platform/d3d/effect/stage_registry.h"
+#include "platform/d3d/effect/effect_linker.h"
 #include "platform/d3d/packed_color.h"
 
 namespace {
@@ -138,8 +138,14 @@ struct DiscRowCase {
     Float4 diffuse;
 };
 const DiscRowCase kDiscRows[] = {
-    {"billboard across the centre", {0.02f, 0.0f, 0.01f, 0, 0}, {0.0f, 0.0015f, 0.0f, 0, 0}, {1, 1, 0, 1}},
-    {"billboard near the rim", {0.5f, 0.0f, 0.05f, 0, 0}, {-0.0f, 0.037f, 0.0001f, 0, 0}, {2, -1, 0.3f, 0.7f}},
+    {"billboard across the centre",
+     {0.02f, 0.0f, 0.01f, 0, 0},
+     {0.0f, 0.0015f, 0.0f, 0, 0},
+     {1, 1, 0, 1}},
+    {"billboard near the rim",
+     {0.5f, 0.0f, 0.05f, 0, 0},
+     {-0.0f, 0.037f, 0.0001f, 0, 0},
+     {2, -1, 0.3f, 0.7f}},
     {"1/w changing", {0.5f, 0.01f, 0.25f, 0, 0}, {0.01f, 0.031f, 0.002f, 0, 0}, {1, 1, 1, 1}},
     {"not a number", {0.5f, NAN, 0.25f, 0, 0}, {0.0f, 0.01f, 0.0f, 0, 0}, {NAN, 1, 1, NAN}},
     {"1/w zero", {0.0f, 0.25f, 0.25f, 0, 0}, {0.0f, 0.01f, 0.0f, 0, 0}, {1, 1, 1, 1}},
@@ -189,26 +195,30 @@ TEST_F(DiscTest, RowShadedAndBlendedInOnePassMatchesShadingThenBlending) {
     constexpr std::uint32_t kReference = 100;
     for (const bool alphaTest : {false, true}) {
         for (const bool targetHasAlpha : {false, true}) {
-            const d3d::SourceAlphaBlend blend{kReference, targetHasAlpha ? 0u : 0xFF000000u, alphaTest};
+            const d3d::SourceAlphaBlend blend{kReference, targetHasAlpha ? 0u : 0xFF000000u,
+                                              alphaTest};
             for (const DiscRowCase& r : kDiscRows) {
                 constants[0] = r.diffuse;
                 const d3d::VaryingRow row{r.base, r.step, 4};
                 for (int count = 1; count <= 19; ++count) {
                     std::uint32_t shaded[19], target[20], expected[20];
-                    for (int i = 0; i < 20; ++i) target[i] = 0x3C000000u + 0x00071F2Du * static_cast<std::uint32_t>(i);
+                    for (int i = 0; i < 20; ++i) {
+                        target[i] = 0x3C000000u + 0x00071F2Du * static_cast<std::uint32_t>(i);
+                    }
                     std::copy(target, target + 20, expected);
                     stage->shadeRow(row, 2, count, context, shaded);
                     for (int i = 0; i < count; ++i) {
                         if (alphaTest && (shaded[i] >> 24) < kReference) continue;
                         expected[i] = blendBySourceAlpha(shaded[i], target[i], targetHasAlpha);
                     }
-                    const std::optional<d3d::BlendedRowLoop> loop = stage->blendedRowLoop(context, blend);
+                    const std::optional<d3d::BlendedRowLoop> loop =
+                        stage->blendedRowLoop(context, blend);
                     ASSERT_TRUE(loop.has_value());
                     loop->run(*loop, row, 2, count, target);
                     for (int i = 0; i < 20; ++i) {
-                        EXPECT_EQ(target[i], expected[i]) << r.what << ": pixel " << i << " of " << count
-                                                          << ", alpha test " << alphaTest << ", target alpha "
-                                                          << targetHasAlpha;
+                        EXPECT_EQ(target[i], expected[i])
+                            << r.what << ": pixel " << i << " of " << count << ", alpha test "
+                            << alphaTest << ", target alpha " << targetHasAlpha;
                     }
                 }
             }

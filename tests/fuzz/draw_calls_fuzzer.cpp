@@ -16,15 +16,15 @@
 #include "gfx/quad_geometry.h"
 #include "platform/d3d/d3dx9.h"
 #include "tests/fuzz/fuzz_input.h"
-#include "tests/support/software_device.h"
+#include "tools/software_device.h"
 
 namespace {
 
 // The states that change what a pixel does; the input picks from these.
 constexpr D3DRENDERSTATETYPE kFuzzedStates[] = {
-    D3DRS_CULLMODE,  D3DRS_ZENABLE,          D3DRS_ZWRITEENABLE, D3DRS_ZFUNC,    D3DRS_ALPHATESTENABLE,
-    D3DRS_ALPHAFUNC, D3DRS_ALPHAREF,         D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND, D3DRS_DESTBLEND,
-    D3DRS_BLENDOP,   D3DRS_BLENDFACTOR,
+    D3DRS_CULLMODE,        D3DRS_ZENABLE,   D3DRS_ZWRITEENABLE, D3DRS_ZFUNC,
+    D3DRS_ALPHATESTENABLE, D3DRS_ALPHAFUNC, D3DRS_ALPHAREF,     D3DRS_ALPHABLENDENABLE,
+    D3DRS_SRCBLEND,        D3DRS_DESTBLEND, D3DRS_BLENDOP,      D3DRS_BLENDFACTOR,
 };
 constexpr int kStateCount = sizeof kFuzzedStates / sizeof kFuzzedStates[0];
 
@@ -54,7 +54,8 @@ void require(bool condition, const char* what) {
 // exposed at any size.
 void openScene() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    require(SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE) != nullptr, SDL_GetError());
+    require(SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE) != nullptr,
+            SDL_GetError());
     require(openDummyVideo(), SDL_GetError());
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     require(d3d != nullptr, "no Direct3D object");
@@ -63,27 +64,33 @@ void openScene() {
     s.device = createTestDevice(d3d, parameters);
     require(s.device != nullptr, "no device");
     require(D3DXCreateLine(s.device, &s.line) == S_OK, "no line object");
-    require(D3DXCreateEffectFromFileA(s.device, VELMORA_RUNTIME_DIR "/data/Shaders/Sprite.fx", nullptr, nullptr,
-                                      D3DXFX_NOT_CLONEABLE, nullptr, &s.sprite, nullptr) == S_OK,
+    require(D3DXCreateEffectFromFileA(s.device, VELMORA_RUNTIME_DIR "/data/Shaders/Sprite.fx",
+                                      nullptr, nullptr, D3DXFX_NOT_CLONEABLE, nullptr, &s.sprite,
+                                      nullptr) == S_OK,
             "cannot load Sprite.fx");
-    require(s.device->CreateVertexDeclaration(kQuadVertexElements, &s.quadDeclaration) == S_OK, "no declaration");
-    require(s.device->CreateVertexBuffer(kVerticesPerQuad * kQuadVertexStride, 0, 0, D3DPOOL_MANAGED,
-                                         &s.quadVertices, nullptr) == S_OK,
+    require(s.device->CreateVertexDeclaration(kQuadVertexElements, &s.quadDeclaration) == S_OK,
+            "no declaration");
+    require(s.device->CreateVertexBuffer(kVerticesPerQuad * kQuadVertexStride, 0, 0,
+                                         D3DPOOL_MANAGED, &s.quadVertices, nullptr) == S_OK,
             "no vertex buffer");
-    require(s.device->CreateIndexBuffer(kIndicesPerQuad * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &s.quadIndices,
-                                        nullptr) == S_OK,
+    require(s.device->CreateIndexBuffer(kIndicesPerQuad * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
+                                        &s.quadIndices, nullptr) == S_OK,
             "no index buffer");
     void* memory = nullptr;
     require(s.quadIndices->Lock(0, 0, &memory, 0) == S_OK, "cannot lock the index buffer");
     const std::uint16_t indices[kIndicesPerQuad] = {0, 1, 2, 3, 2, 1};
     std::memcpy(memory, indices, sizeof indices);
     s.quadIndices->Unlock();
-    for (int i = 0; i < kStateCount; ++i) s.device->GetRenderState(kFuzzedStates[i], &s.defaults[i]);
+    for (int i = 0; i < kStateCount; ++i) {
+        s.device->GetRenderState(kFuzzedStates[i], &s.defaults[i]);
+    }
 }
 
 void setStates(FuzzInput& in) {
     IDirect3DDevice9* device = g_scene.device;
-    for (int i = 0; i < kStateCount; ++i) device->SetRenderState(kFuzzedStates[i], g_scene.defaults[i]);
+    for (int i = 0; i < kStateCount; ++i) {
+        device->SetRenderState(kFuzzedStates[i], g_scene.defaults[i]);
+    }
     const int count = in.take<std::uint8_t>() % 8;
     for (int i = 0; i < count; ++i) {
         const D3DRENDERSTATETYPE state = kFuzzedStates[in.take<std::uint8_t>() % kStateCount];
@@ -99,7 +106,8 @@ void drawPreTransformed(FuzzInput& in) {
     device->SetVertexShader(nullptr);
     device->SetPixelShader(nullptr);
     device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
-    require(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, vertices, sizeof(PreTransformed)) == S_OK,
+    require(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, vertices,
+                                    sizeof(PreTransformed)) == S_OK,
             "DrawPrimitiveUP refused a valid call");
 }
 
@@ -147,8 +155,9 @@ void drawSprite(FuzzInput& in) {
     s.sprite->BeginPass(0);
     s.sprite->SetVector("particlePos", &particlePos);
     s.sprite->CommitChanges();
-    require(s.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kVerticesPerQuad, 0, 2) == S_OK,
-            "DrawIndexedPrimitive refused a valid call");
+    require(
+        s.device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, kVerticesPerQuad, 0, 2) == S_OK,
+        "DrawIndexedPrimitive refused a valid call");
     s.sprite->EndPass();
     s.sprite->End();
 }
@@ -179,10 +188,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     setStates(in);
     device->BeginScene();
     switch (mode) {
-        case 0: drawPreTransformed(in); break;
-        case 1: drawLine(in); break;
-        case 2: drawSprite(in); break;
-        default: clear(in); break;
+        case 0:
+            drawPreTransformed(in);
+            break;
+        case 1:
+            drawLine(in);
+            break;
+        case 2:
+            drawSprite(in);
+            break;
+        default:
+            clear(in);
+            break;
     }
     device->EndScene();
     return 0;

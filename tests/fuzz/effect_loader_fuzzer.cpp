@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/d3d/d3dx9.h"
-#include "tests/effect/fake_device.h"
+#include "tools/fake_device.h"
 
 namespace {
 
@@ -67,10 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FakeDevice device;
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* errors = nullptr;
-    const HRESULT result = D3DXCreateEffectFromFileA(&device, g_path.c_str(), nullptr, nullptr, D3DXFX_NOT_CLONEABLE,
-                                                     nullptr, &effect, &errors);
+    const HRESULT result = D3DXCreateEffectFromFileA(
+        &device, g_path.c_str(), nullptr, nullptr, D3DXFX_NOT_CLONEABLE, nullptr, &effect, &errors);
     if (SUCCEEDED(result)) {
-        check(effect != nullptr && errors == nullptr, "a load that succeeded gave no effect, or errors");
+        check(effect != nullptr && errors == nullptr,
+              "a load that succeeded gave no effect, or errors");
         runLikeAFrame(effect);
         effect->Release();
     } else {

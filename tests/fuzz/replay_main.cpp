@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "cannot read %s\n", argv[i]);
             return 1;
         }
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file),
+                                              std::istreambuf_iterator<char>()};
         std::printf("replaying %s (%zu bytes)\n", argv[i], bytes.size());
         LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }

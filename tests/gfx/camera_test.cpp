@@ -11,9 +11,9 @@ TEST(Camera, EyeOrbitsTheTargetInSinglePrecision) {
         float azimuth, distance;
         Vec3 eye;
     } const cases[] = {
-        {0.0f, 100.0f, {0x1.5f0874p+6f, 0x1.23c52cp+6f, 0.0f}},          // start values
+        {0.0f, 100.0f, {0x1.5f0874p+6f, 0x1.23c52cp+6f, 0.0f}},                   // start values
         {0.0f + 0.1f, 100.0f, {0x1.5d4782p+6f, 0x1.23c52cp+6f, 0x1.185bcep+3f}},  // one turn
-        {0.0f, 0.0f, {0, 25, 0}},                                         // zoomed onto the target
+        {0.0f, 0.0f, {0, 25, 0}},  // zoomed onto the target
     };
     for (const Case& c : cases) {
         camera.azimuth = c.azimuth;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "platform/os/counter.h"
-#include "platform/os/entry.h"
+#include "platform/os/process_entry.h"
 
 namespace {
 
@@ -32,15 +32,17 @@ std::string readText(const fs::path& file) {
     return text.str();
 }
 
-void writeText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+void writeText(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
 
 // A copy of the runtime folder, removed at the end of the test.
 class RuntimeCopy {
 public:
     RuntimeCopy() {
         static int made = 0;
-        root_ = fs::temp_directory_path() /
-                ("velmora-requirements-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+        root_ = fs::temp_directory_path() / ("velmora-requirements-" + std::to_string(::getpid()) +
+                                             "-" + std::to_string(++made));
         fs::create_directories(root_ / "data/Shaders");
         fs::copy_file(fs::path(VELMORA_RUNTIME_DIR) / kClay, root_ / kClay);
         fs::copy_file(fs::path(VELMORA_RUNTIME_DIR) / kSprite, root_ / kSprite);
@@ -89,52 +91,73 @@ struct Refusal {
 
 std::vector<Refusal> refusals() {
     return {
-        {"BasicHLSL.fx missing, Sprite.fx present", [](const RuntimeCopy& d) { fs::remove(d / kClay); },
-         "cannot load effect BasicHLSL.fx: BasicHLSL.fx(1,1): error: cannot open the file: No such file or directory"},
-        {"Sprite.fx missing, BasicHLSL.fx present", [](const RuntimeCopy& d) { fs::remove(d / kSprite); },
-         "cannot load effect data/Shaders/Sprite.fx: data/Shaders/Sprite.fx(1,1): error: cannot open the file: No "
+        {"BasicHLSL.fx missing, Sprite.fx present",
+         [](const RuntimeCopy& d) { fs::remove(d / kClay); },
+         "cannot load effect BasicHLSL.fx: BasicHLSL.fx(1,1): error: cannot open the file: No such "
+         "file or directory"},
+        {"Sprite.fx missing, BasicHLSL.fx present",
+         [](const RuntimeCopy& d) { fs::remove(d / kSprite); },
+         "cannot load effect data/Shaders/Sprite.fx: data/Shaders/Sprite.fx(1,1): error: cannot "
+         "open the file: No "
          "such file or directory"},
         {"Sprite.fx a directory",
          [](const RuntimeCopy& d) {
              fs::remove(d / kSprite);
              fs::create_directory(d / kSprite);
          },
-         "cannot load effect data/Shaders/Sprite.fx: data/Shaders/Sprite.fx(1,1): error: not a regular file: a "
+         "cannot load effect data/Shaders/Sprite.fx: data/Shaders/Sprite.fx(1,1): error: not a "
+         "regular file: a "
          "directory"},
         {"BasicHLSL.fx empty", [](const RuntimeCopy& d) { writeText(d / kClay, ""); },
          "cannot load effect BasicHLSL.fx: BasicHLSL.fx(1,1): error: the file is empty"},
         {"Sprite.fx technique renamed",
-         [](const RuntimeCopy& d) { replaceOnce(d / kSprite, "RenderSceneWithTexture1Light", "RenderScene"); },
+         [](const RuntimeCopy& d) {
+             replaceOnce(d / kSprite, "RenderSceneWithTexture1Light", "RenderScene");
+         },
          "effect data/Shaders/Sprite.fx: no technique 'RenderSceneWithTexture1Light'"},
         {"BasicHLSL.fx technique without passes",
          [](const RuntimeCopy& d) {
              cutBefore(d / kClay, "technique RenderSceneWithTexture1Light");
-             std::ofstream(d / kClay, std::ios::app) << "technique RenderSceneWithTexture1Light { }\n";
+             std::ofstream(d / kClay, std::ios::app)
+                 << "technique RenderSceneWithTexture1Light { }\n";
          },
          "effect BasicHLSL.fx: technique 'RenderSceneWithTexture1Light' has no pass"},
         {"BasicHLSL.fx without g_CamPos",
          [](const RuntimeCopy& d) { replaceOnce(d / kClay, "float4   g_CamPos;", ""); },
          "effect BasicHLSL.fx: no parameter 'g_CamPos' (a float4 of 16 bytes)"},
         {"Sprite.fx g_CamPos of three floats",
-         [](const RuntimeCopy& d) { replaceOnce(d / kSprite, "float4   g_CamPos", "float3   g_CamPos"); },
-         "effect data/Shaders/Sprite.fx: parameter 'g_CamPos' is a float3 of 12 bytes, the scene sets a float4 of "
+         [](const RuntimeCopy& d) {
+             replaceOnce(d / kSprite, "float4   g_CamPos", "float3   g_CamPos");
+         },
+         "effect data/Shaders/Sprite.fx: parameter 'g_CamPos' is a float3 of 12 bytes, the scene "
+         "sets a float4 of "
          "16 bytes"},
         {"Sprite.fx g_mView a vector",
-         [](const RuntimeCopy& d) { replaceOnce(d / kSprite, "float4x4 g_mView;", "float4 g_mView;"); },
-         "effect data/Shaders/Sprite.fx: parameter 'g_mView' is a float4 of 16 bytes, the scene sets a float4x4 of "
+         [](const RuntimeCopy& d) {
+             replaceOnce(d / kSprite, "float4x4 g_mView;", "float4 g_mView;");
+         },
+         "effect data/Shaders/Sprite.fx: parameter 'g_mView' is a float4 of 16 bytes, the scene "
+         "sets a float4x4 of "
          "64 bytes"},
         {"Sprite.fx hasTexture a float",
-         [](const RuntimeCopy& d) { replaceOnce(d / kSprite, "bool     hasTexture = false", "float hasTexture = 0"); },
-         "effect data/Shaders/Sprite.fx: parameter 'hasTexture' is a float of 4 bytes, the scene sets a bool of 4 "
+         [](const RuntimeCopy& d) {
+             replaceOnce(d / kSprite, "bool     hasTexture = false", "float hasTexture = 0");
+         },
+         "effect data/Shaders/Sprite.fx: parameter 'hasTexture' is a float of 4 bytes, the scene "
+         "sets a bool of 4 "
          "bytes"},
         {"Sprite.fx without g_mWorld",
          [](const RuntimeCopy& d) { replaceOnce(d / kSprite, "float4x4 g_mWorld;", ""); },
          "effect data/Shaders/Sprite.fx: no parameter 'g_mWorld' (a float4x4 of 64 bytes)"},
         {"Sprite.fx cut before its technique",
-         [](const RuntimeCopy& d) { cutBefore(d / kSprite, "technique RenderSceneWithTexture1Light"); },
+         [](const RuntimeCopy& d) {
+             cutBefore(d / kSprite, "technique RenderSceneWithTexture1Light");
+         },
          "effect data/Shaders/Sprite.fx: no technique 'RenderSceneWithTexture1Light'"},
-        {"Sprite.fx cut inside its pass", [](const RuntimeCopy& d) { cutBefore(d / kSprite, "PixelShader"); },
-         "cannot load effect data/Shaders/Sprite.fx: data/Shaders/Sprite.fx(22,9): error: expected a pass state or "
+        {"Sprite.fx cut inside its pass",
+         [](const RuntimeCopy& d) { cutBefore(d / kSprite, "PixelShader"); },
+         "cannot load effect data/Shaders/Sprite.fx: data/Shaders/Sprite.fx(22,9): error: expected "
+         "a pass state or "
          "'}', found end of file"},
     };
 }
@@ -144,8 +167,9 @@ TEST(EffectRequirementsDeathTest, EachMissingRequirementEndsStartUpWithItsLine) 
         SCOPED_TRACE(refusal.what);
         const RuntimeCopy folder;
         refusal.change(folder);
-        EXPECT_EXIT(startIn(folder.root()), ::testing::ExitedWithCode(1),
-                    ::testing::Matcher<const std::string&>("velmora: " + std::string(refusal.line) + "\n"));
+        EXPECT_EXIT(
+            startIn(folder.root()), ::testing::ExitedWithCode(1),
+            ::testing::Matcher<const std::string&>("velmora: " + std::string(refusal.line) + "\n"));
     }
 }
 
@@ -154,10 +178,11 @@ TEST(EffectRequirementsDeathTest, FifoInPlaceOfAnEffectIsRefusedAtOnce) {
     const RuntimeCopy folder;
     fs::remove(folder / kClay);
     ASSERT_EQ(mkfifo((folder / kClay).c_str(), 0600), 0);
-    EXPECT_EXIT(startIn(folder.root()), ::testing::ExitedWithCode(1),
-                ::testing::Matcher<const std::string&>(
-                    "velmora: cannot load effect BasicHLSL.fx: BasicHLSL.fx(1,1): error: not a regular file: a "
-                    "FIFO\n"));
+    EXPECT_EXIT(
+        startIn(folder.root()), ::testing::ExitedWithCode(1),
+        ::testing::Matcher<const std::string&>("velmora: cannot load effect BasicHLSL.fx: "
+                                               "BasicHLSL.fx(1,1): error: not a regular file: a "
+                                               "FIFO\n"));
 }
 
 // Sprite.fx cut at every tenth byte: no cut starts the program.

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "gfx/graphics.h"
-#include "graphics_startup.h"
-#include "recording.h"
+#include "tests/gfx/graphics_startup.h"
+#include "tests/gfx/recording.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading a drawn frame of g_graphics back: the back buffer's pixels and
-// where the camera's matrices put a world point in the 800 x 600 window.
+// where the camera's matrices put a world point in the window.
 
 #include <cstdint>
 #include <vector>
@@ -14,5 +14,5 @@ struct Pixel {
 
 Pixel project(Vec3 p);
 
-// The back buffer, row by row, 800 x 600 A8R8G8B8 values.
+// The back buffer, row by row, kWindowWidth x kWindowHeight A8R8G8B8 values.
 std::vector<std::uint32_t> readBackBuffer();

@@ -78,7 +78,7 @@ TEST(ColorPacking, ClampsAndRoundsEachComponent) {
         float component;
         DWORD byte;
     } const cases[] = {
-        {0.0f, 0}, {1.0f, 255}, {255.0f, 255}, {-3.0f, 0}, {0.5f, 128},
+        {0.0f, 0},   {1.0f, 255}, {255.0f, 255},       {-3.0f, 0},    {0.5f, 128},
         {0.25f, 64}, {0.001f, 0}, {justBelowOne, 255}, {0.998f, 254},
     };
     for (const Case& c : cases) EXPECT_EQ(colorByte(c.component), c.byte) << c.component;

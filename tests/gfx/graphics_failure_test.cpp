@@ -8,7 +8,7 @@
 
 #include "gfx/graphics.h"
 #include "platform/d3d/refusal.h"
-#include "tests/effect/fake_device.h"
+#include "tools/fake_device.h"
 
 namespace {
 
@@ -42,8 +42,9 @@ TEST(GraphicsFailure, AResourceTheDeviceRefusesNamesItsCall) {
     Graphics graphics;
     graphics.device = &device;
     d3d::clearRefusal();
-    EXPECT_EQ(failureOf([](Graphics& g) { g.buildQuadGeometry(); }, graphics),
-              "cannot create the quad declaration: CreateVertexDeclaration returned D3DERR_INVALIDCALL");
+    EXPECT_EQ(
+        failureOf([](Graphics& g) { g.buildQuadGeometry(); }, graphics),
+        "cannot create the quad declaration: CreateVertexDeclaration returned D3DERR_INVALIDCALL");
     graphics.device = nullptr;  // not the Graphics object's to release
 }
 

@@ -1,4 +1,4 @@
-#include "graphics_startup.h"
+#include "tests/gfx/graphics_startup.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -11,7 +11,8 @@
 const GraphicsStartup& startGraphicsOnce() {
     static const GraphicsStartup startup = [] {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_SetVideoMode(800, 600, 0, SDL_DOUBLEBUF) == nullptr) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0 ||
+            SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_DOUBLEBUF) == nullptr) {
             throw std::runtime_error(SDL_GetError());
         }
         if (chdir(VELMORA_RUNTIME_DIR) != 0) throw std::runtime_error("no runtime folder");

@@ -5,8 +5,8 @@
 
 #include "gfx/graphics.h"
 #include "gfx/quad_geometry.h"
-#include "graphics_startup.h"
 #include "platform/os/windows.h"
+#include "tests/gfx/graphics_startup.h"
 
 namespace {
 
@@ -42,10 +42,14 @@ TEST(GraphicsStartup, DeviceHasTheWindowsSizeAndTheRunsStates) {
         D3DRENDERSTATETYPE state;
         DWORD value;
     } const cases[] = {
-        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
-        {D3DRS_ALPHABLENDENABLE, TRUE},             {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL},
-        {D3DRS_ALPHAREF, 100},                      {D3DRS_ALPHATESTENABLE, TRUE},
-        {D3DRS_LIGHTING, FALSE},                    {D3DRS_CULLMODE, D3DCULL_NONE},
+        {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
+        {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+        {D3DRS_ALPHABLENDENABLE, TRUE},
+        {D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL},
+        {D3DRS_ALPHAREF, 100},
+        {D3DRS_ALPHATESTENABLE, TRUE},
+        {D3DRS_LIGHTING, FALSE},
+        {D3DRS_CULLMODE, D3DCULL_NONE},
     };
     for (const Case& c : cases) {
         DWORD value = 0xDEAD;

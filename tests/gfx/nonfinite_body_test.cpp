@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/draw_scene.h"
-#include "frame_pixels.h"
 #include "gfx/graphics.h"
-#include "graphics_startup.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
+#include "tests/gfx/frame_pixels.h"
+#include "tests/gfx/graphics_startup.h"
 
 namespace {
 
@@ -53,16 +53,20 @@ protected:
         ASSERT_EQ(pixels_.size(), 800u * 600u);
     }
 
-    std::uint32_t at(Pixel p) const { return pixels_[static_cast<std::size_t>(p.y) * 800 + p.x] & 0xFFFFFFu; }
+    std::uint32_t at(Pixel p) const {
+        return pixels_[static_cast<std::size_t>(p.y) * kWindowWidth + p.x] & 0xFFFFFFu;
+    }
 
     void expectGrid() const {
-        for (Vec3 point : {Vec3{-15, 0, -15}, Vec3{15, 0, -15}, Vec3{15, 0, 15}, Vec3{0, 0, -15}, Vec3{15, 0, 0}}) {
+        for (Vec3 point : {Vec3{-15, 0, -15}, Vec3{15, 0, -15}, Vec3{15, 0, 15}, Vec3{0, 0, -15},
+                           Vec3{15, 0, 0}}) {
             const Pixel p = project(point);
             bool grey = false;
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) grey = grey || at({p.x + dx, p.y + dy}) == kGrey;
             }
-            EXPECT_TRUE(grey) << "grid point " << point.x << "," << point.z << " at " << p.x << "," << p.y;
+            EXPECT_TRUE(grey) << "grid point " << point.x << "," << point.z << " at " << p.x << ","
+                              << p.y;
         }
     }
 
@@ -79,11 +83,13 @@ protected:
 TEST_F(NonFiniteBody, LeavesOnlyTheGrid) {
     const std::vector<float> bodies[] = {{kNaN}, {kInf}, {-kInf}, {kNaN, kInf, -kInf}};
     for (const std::vector<float>& values : bodies) {
-        SCOPED_TRACE(testing::Message() << "first value " << values[0] << ", " << values.size() << " values");
+        SCOPED_TRACE(testing::Message()
+                     << "first value " << values[0] << ", " << values.size() << " values");
         moveParticles(values);
         drawFrame();
         expectGrid();
-        EXPECT_EQ(count(kBackground) + count(kGrey), 800 * 600) << "something of the body was drawn";
+        EXPECT_EQ(count(kBackground) + count(kGrey), 800 * 600)
+            << "something of the body was drawn";
     }
 }
 
@@ -98,7 +104,8 @@ TEST_F(NonFiniteBody, FiniteParticlesStillDrawn) {
     const int yellowWhole = count(kYellow);
     ASSERT_GT(yellowWhole, 0);
 
-    for (std::size_t i = 0; i < g_particles.size(); i += 2) g_particles[i].position = {kNaN, kNaN, kNaN};
+    for (std::size_t i = 0; i < g_particles.size(); i += 2)
+        g_particles[i].position = {kNaN, kNaN, kNaN};
     drawFrame();
     expectGrid();
     EXPECT_GT(count(kYellow), 0);

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "app/draw_scene.h"
-#include "frame_pixels.h"
 #include "gfx/graphics.h"
-#include "graphics_startup.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
+#include "tests/gfx/frame_pixels.h"
+#include "tests/gfx/graphics_startup.h"
 
 namespace {
 
@@ -33,7 +33,9 @@ protected:
         readBack();
     }
 
-    std::uint32_t at(Pixel p) const { return pixels_[static_cast<std::size_t>(p.y) * 800 + p.x] & 0xFFFFFFu; }
+    std::uint32_t at(Pixel p) const {
+        return pixels_[static_cast<std::size_t>(p.y) * kWindowWidth + p.x] & 0xFFFFFFu;
+    }
 
     bool near(Pixel p, std::uint32_t color, int reach = 1) const {
         for (int dy = -reach; dy <= reach; ++dy) {

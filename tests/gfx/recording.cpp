@@ -1,4 +1,4 @@
-#include "recording.h"
+#include "tests/gfx/recording.h"
 
 #include <cstdio>
 #include <sstream>
@@ -31,8 +31,10 @@ std::string vec(const float* v, int n) {
 
 }  // namespace
 
-HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
-    log_->push_back(call("Clear", count, rects == nullptr ? "null" : "rects", flags, hex(color), z, stencil));
+HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                               float z, DWORD stencil) {
+    log_->push_back(
+        call("Clear", count, rects == nullptr ? "null" : "rects", flags, hex(color), z, stencil));
     return real_->Clear(count, rects, flags, color, z, stencil);
 }
 HRESULT RecordingDevice::BeginScene() {
@@ -67,7 +69,8 @@ HRESULT RecordingDevice::SetIndices(IDirect3DIndexBuffer9* i) {
     log_->push_back("SetIndices()");
     return real_->SetIndices(i);
 }
-HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE t, INT base, UINT minIndex, UINT n, UINT start, UINT count) {
+HRESULT RecordingDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE t, INT base, UINT minIndex, UINT n,
+                                              UINT start, UINT count) {
     log_->push_back(call("DrawIndexedPrimitive", t, base, minIndex, n, start, count));
     return real_->DrawIndexedPrimitive(t, base, minIndex, n, start, count);
 }
@@ -80,7 +83,8 @@ HRESULT RecordingLine::Begin() {
     log_->push_back("line.Begin()");
     return real_->Begin();
 }
-HRESULT RecordingLine::DrawTransform(const D3DXVECTOR3* v, DWORD n, const D3DXMATRIX* m, D3DCOLOR c) {
+HRESULT RecordingLine::DrawTransform(const D3DXVECTOR3* v, DWORD n, const D3DXMATRIX* m,
+                                     D3DCOLOR c) {
     std::string vertices;
     for (DWORD i = 0; i < n; ++i) vertices += vec(&v[i].x, 3);
     log_->push_back(call("line.DrawTransform", vertices, n, hex(c)));
@@ -97,7 +101,8 @@ HRESULT RecordingEffect::SetTechnique(D3DXHANDLE t) {
     return real_->SetTechnique(t);
 }
 HRESULT RecordingEffect::SetValue(D3DXHANDLE p, const void* data, UINT bytes) {
-    log_->push_back(call(name_ + ".SetValue", p, vec(static_cast<const float*>(data), static_cast<int>(bytes / 4)), bytes));
+    log_->push_back(call(name_ + ".SetValue", p,
+                         vec(static_cast<const float*>(data), static_cast<int>(bytes / 4)), bytes));
     return real_->SetValue(p, data, bytes);
 }
 HRESULT RecordingEffect::SetMatrix(D3DXHANDLE p, const D3DXMATRIX* m) {

@@ -16,32 +16,17 @@
 #include "app/apply_command.h"
 #include "app/draw_scene.h"
 #include "gfx/graphics.h"
-#include "graphics_startup.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
 #include "sim/step.h"
+#include "tests/gfx/frame_pixels.h"
+#include "tests/gfx/graphics_startup.h"
 #include "tests/support/png_reader.h"
-#include "tests/support/png_writer.h"
+#include "tools/png_writer.h"
 
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
-
-std::vector<std::uint32_t> backBuffer() {
-    std::vector<std::uint32_t> pixels(std::size_t{kWidth} * kHeight);
-    IDirect3DSurface9* surface = nullptr;
-    EXPECT_EQ(g_graphics.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface), S_OK);
-    D3DLOCKED_RECT locked{};
-    EXPECT_EQ(surface->LockRect(&locked, nullptr, 0), S_OK);
-    for (int y = 0; y < kHeight; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(locked.pBits) +
-                                                                  static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-        std::copy(row, row + kWidth, pixels.begin() + static_cast<std::ptrdiff_t>(y) * kWidth);
-    }
-    surface->UnlockRect();
-    surface->Release();
-    return pixels;
-}
 
 int countRgb(const std::vector<std::uint32_t>& pixels, std::uint32_t rgb) {
     int n = 0;
@@ -52,7 +37,8 @@ int countRgb(const std::vector<std::uint32_t>& pixels, std::uint32_t rgb) {
 void expectMatchesReference(const std::vector<std::uint32_t>& frame, const std::string& name) {
     const std::string reference = std::string(VELMORA_REFERENCE_DIR) + "/" + name + ".png";
     if (std::getenv("VELMORA_WRITE_REFERENCE") != nullptr) {
-        ASSERT_TRUE(writePng(reference, kWidth, kHeight, frame.data(), kWidth * 4, true)) << reference;
+        ASSERT_TRUE(writePng(reference, kWidth, kHeight, frame.data(), kWidth * 4, true))
+            << reference;
     }
     PngImage stored;
     ASSERT_TRUE(readPng(reference, stored)) << reference;
@@ -63,7 +49,8 @@ void expectMatchesReference(const std::vector<std::uint32_t>& frame, const std::
     if (differing != 0) {
         const std::string actual = std::string(VELMORA_ACTUAL_DIR) + "/" + name + ".actual.png";
         writePng(actual, kWidth, kHeight, frame.data(), kWidth * 4, true);
-        ADD_FAILURE() << differing << " pixels differ from " << reference << "; frame drawn: " << actual;
+        ADD_FAILURE() << differing << " pixels differ from " << reference
+                      << "; frame drawn: " << actual;
     }
 }
 
@@ -83,7 +70,7 @@ TEST(ReferenceImageTest, FrameAtBuildPositionsAndAfterSwingingMatchStoredPicture
     Selection selection;
     g_graphics.camera.updateEye();
     drawScene(selection);
-    expectMatchesReference(backBuffer(), "build_positions");
+    expectMatchesReference(readBackBuffer(), "build_positions");
 
     for (Command c : {CMD_NEXT_PARTICLE, CMD_NEXT_PARTICLE, CMD_NEXT_PARTICLE, CMD_NEXT_SPRING}) {
         applyCommand(c, selection, g_graphics.camera);
@@ -96,7 +83,7 @@ TEST(ReferenceImageTest, FrameAtBuildPositionsAndAfterSwingingMatchStoredPicture
     for (int i = 0; i < 9; ++i) applyCommand(CMD_NEXT_SPRING, selection, g_graphics.camera);
     runFrames(118, selection, CMD_PUSH_X_MINUS);
     drawScene(selection);
-    const std::vector<std::uint32_t> swung = backBuffer();
+    const std::vector<std::uint32_t> swung = readBackBuffer();
     EXPECT_GT(countRgb(swung, 0x00FFFF), 0) << "selected spring hidden";
     EXPECT_GT(countRgb(swung, 0xFFFFFF), 0) << "selected particle hidden";
     expectMatchesReference(swung, "after_swinging");

@@ -5,7 +5,7 @@
 
 #include "sim/lattice.h"
 #include "sim/particles.h"
-#include "sim_fixture.h"
+#include "tests/sim/sim_fixture.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ TEST_F(LatticeTest, ParticlesSitOnTheGridInBuildOrder) {
         int index;
         Vec3 position;
     } const cases[] = {
-        {0, {0, 30, 0}},   {1, {0, 25, 0}},    {3, {0, 15, 0}},      {4, {0, 30, 5}},
-        {16, {5, 30, 0}},  {60, {15, 30, 15}}, {63, {15, 15, 15}},
+        {0, {0, 30, 0}},  {1, {0, 25, 0}},    {3, {0, 15, 0}},    {4, {0, 30, 5}},
+        {16, {5, 30, 0}}, {60, {15, 30, 15}}, {63, {15, 15, 15}},
     };
     for (const Case& c : cases) EXPECT_VEC3_EQ(g_particles[c.index].position, c.position);
     for (const Particle& p : g_particles) {
@@ -90,7 +90,8 @@ TEST_F(LatticeTest, SpringsPerParticleDependOnWhereItSits) {
     for (int ix = 0; ix < 4; ++ix) {
         for (int iz = 0; iz < 4; ++iz) {
             for (int iy = 0; iy < 4; ++iy) {
-                const int onBoundary = (ix == 0 || ix == 3) + (iy == 0 || iy == 3) + (iz == 0 || iz == 3);
+                const int onBoundary =
+                    (ix == 0 || ix == 3) + (iy == 0 || iy == 3) + (iz == 0 || iz == 3);
                 const int expected[] = {18, 13, 9, 6};  // inner, face, edge, corner
                 EXPECT_EQ(count[16 * ix + 4 * iz + iy], expected[onBoundary])
                     << ix << "," << iy << "," << iz;

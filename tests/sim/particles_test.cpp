@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "sim/particles.h"
-#include "sim_fixture.h"
+#include "tests/sim/sim_fixture.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ TEST_F(ParticlesTest, MakeSpringMeasuresTheRestLength) {
         Vec3 a, b;
         float restLength;
     } const cases[] = {
-        {{0, 30, 0}, {0, 30, 0}, 0.0f},                          // coinciding ends
-        {{0, 30, 0}, {0, 25, 0}, 5.0f},                          // along an axis
-        {{0, 30, 0}, {5, 25, 0}, std::sqrt(50.0f)},              // face diagonal
+        {{0, 30, 0}, {0, 30, 0}, 0.0f},              // coinciding ends
+        {{0, 30, 0}, {0, 25, 0}, 5.0f},              // along an axis
+        {{0, 30, 0}, {5, 25, 0}, std::sqrt(50.0f)},  // face diagonal
         {{1, 2, 3}, {4, 6, 3}, 5.0f},
     };
     for (const Case& c : cases) {

@@ -29,10 +29,10 @@ protected:
 };
 
 // Exact equality of every component, with a readable failure.
-#define EXPECT_VEC3_EQ(actual, expected)                   \
-    do {                                                   \
-        const Vec3 a_ = (actual), e_ = (expected);         \
-        EXPECT_EQ(a_.x, e_.x) << "x of " #actual;          \
-        EXPECT_EQ(a_.y, e_.y) << "y of " #actual;          \
-        EXPECT_EQ(a_.z, e_.z) << "z of " #actual;          \
+#define EXPECT_VEC3_EQ(actual, expected)           \
+    do {                                           \
+        const Vec3 a_ = (actual), e_ = (expected); \
+        EXPECT_EQ(a_.x, e_.x) << "x of " #actual;  \
+        EXPECT_EQ(a_.y, e_.y) << "y of " #actual;  \
+        EXPECT_EQ(a_.z, e_.z) << "z of " #actual;  \
     } while (0)

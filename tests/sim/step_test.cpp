@@ -9,8 +9,8 @@
 #include "sim/lattice.h"
 #include "sim/particles.h"
 #include "sim/step.h"
-#include "sim_fixture.h"
-#include "tests/support/reference_step.h"
+#include "tests/sim/sim_fixture.h"
+#include "tools/reference_step.h"
 
 namespace {
 
@@ -87,8 +87,10 @@ TEST_F(StepTest, SpringForcesMatchSinglePrecisionBitForBit) {
         const float inv = 1.0f / std::sqrt(q);
         const Vec3 toA{dx * inv, dy * inv, dz * inv};
         const Vec3 toB{-dx * inv, -dy * inv, -dz * inv};
-        const Vec3 fB{((e * toA.x) * k) * scale, ((e * toA.y) * k) * scale, ((e * toA.z) * k) * scale};
-        const Vec3 fA{((e * toB.x) * k) * scale, ((e * toB.y) * k) * scale, ((e * toB.z) * k) * scale};
+        const Vec3 fB{((e * toA.x) * k) * scale, ((e * toA.y) * k) * scale,
+                      ((e * toA.z) * k) * scale};
+        const Vec3 fA{((e * toB.x) * k) * scale, ((e * toB.y) * k) * scale,
+                      ((e * toB.z) * k) * scale};
 
         auto advance = [f](const Particle& p0, Vec3 spring, Vec3 damping, const Particle& p) {
             const Vec3 acc{damping.x + (spring.x + 0.0f), damping.y + (spring.y + kGravityY),
@@ -203,7 +205,9 @@ bool sameBits(float a, float b) {
     return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-bool sameBits(const Vec3& a, const Vec3& b) { return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z); }
+bool sameBits(const Vec3& a, const Vec3& b) {
+    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
+}
 
 // Returns the index of the first particle that differs, or -1.
 int firstDifference(const std::vector<Particle>& expected) {
@@ -324,6 +328,43 @@ TEST_P(StepLanesTest, RandomSmallSystemsMatchThePlainStepBitForBit) {
         const float f = pick(8) == 0 ? 0.0f : uniform(-60, 120);
         SCOPED_TRACE(trial);
         expectSameStepsAsReference(GetParam(), 5, [f](int, std::vector<Particle>&) { return f; });
+    }
+}
+
+// A body too large for the cache, stepped in stores of its own: the step
+// asks for its springs ahead of use, which must not change a bit. Random
+// ends keep most springs far apart in memory.
+TEST_P(StepLanesTest, LargeBodyMatchesThePlainStepBitForBit) {
+    std::mt19937 random(7);
+    auto uniform = [&](float low, float high) {
+        return std::uniform_real_distribution<float>(low, high)(random);
+    };
+    std::vector<Particle> particles(3000);
+    for (Particle& p : particles) {
+        p.position = {uniform(-50, 50), uniform(-50, 50), uniform(-50, 50)};
+        p.velocity = {uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)};
+        p.pinned = uniform(0, 1) < 0.05f;
+    }
+    std::vector<Spring> springs;
+    for (int i = 0; i < 20000; ++i) {
+        const std::size_t a = random() % particles.size(), b = random() % particles.size();
+        springs.push_back(makeSpring(&particles[a], &particles[b], 0.001f, 0.000005f));
+        springs.back().restLength *= uniform(0.5f, 1.5f);
+    }
+    std::vector<Particle> expected = particles;
+    std::vector<Spring> expectedSprings = springs;
+    for (Spring& s : expectedSprings) {
+        s.particleA = expected.data() + (s.particleA - particles.data());
+        s.particleB = expected.data() + (s.particleB - particles.data());
+    }
+    for (int n = 0; n < 3; ++n) {
+        stepParticles(particles, springs, 1.5f, 60.0f, GetParam());
+        referenceStep(expected, expectedSprings, 1.5f, 60.0f);
+        for (std::size_t i = 0; i < particles.size(); ++i) {
+            ASSERT_TRUE(sameBits(particles[i].position, expected[i].position) &&
+                        sameBits(particles[i].velocity, expected[i].velocity))
+                << "particle " << i << " after step " << n;
+        }
     }
 }
 

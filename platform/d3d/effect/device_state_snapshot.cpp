@@ -19,7 +19,8 @@ DeviceStateSnapshot::DeviceStateSnapshot(const LinkedTechnique& technique,
     for (const LinkedPass& pass : technique.passes) {
         for (const StateAssignment& assignment : pass.states) {
             const bool known = std::ranges::any_of(
-                renderStates_, [&](const StateAssignment& saved) { return saved.state == assignment.state; });
+                renderStates_,
+                [&](const StateAssignment& saved) { return saved.state == assignment.state; });
             if (!known) renderStates_.push_back({assignment.state, 0});
         }
         setsVertexStage_ = setsVertexStage_ || pass.vertexStage != nullptr;
@@ -34,11 +35,13 @@ DeviceStateSnapshot::DeviceStateSnapshot(const LinkedTechnique& technique,
     const auto key = [](const Register& r) { return std::pair(r.stage, r.index); };
     std::sort(registers.begin(), registers.end(),
               [&](const Register& a, const Register& b) { return key(a) < key(b); });
-    registers.erase(std::unique(registers.begin(), registers.end(),
-                                [&](const Register& a, const Register& b) { return key(a) == key(b); }),
-                    registers.end());
+    registers.erase(
+        std::unique(registers.begin(), registers.end(),
+                    [&](const Register& a, const Register& b) { return key(a) == key(b); }),
+        registers.end());
     for (const Register& r : registers) {
-        if (!runs_.empty() && runs_.back().stage == r.stage && runs_.back().first + runs_.back().count == r.index) {
+        if (!runs_.empty() && runs_.back().stage == r.stage &&
+            runs_.back().first + runs_.back().count == r.index) {
             ++runs_.back().count;
         } else {
             runs_.push_back({r.stage, r.index, 1, values_.size(), false});
@@ -59,8 +62,9 @@ void DeviceStateSnapshot::capture(IDirect3DDevice9& device, DWORD flags) {
     if (setsPixelStage_) pixelStageSaved_ = SUCCEEDED(device.GetPixelShader(&pixelStage_));
     for (SavedRun& run : runs_) {
         float* out = values_.data() + run.offset;
-        const HRESULT got = run.stage == StageKind::Vertex ? device.GetVertexShaderConstantF(run.first, out, run.count)
-                                                           : device.GetPixelShaderConstantF(run.first, out, run.count);
+        const HRESULT got = run.stage == StageKind::Vertex
+                                ? device.GetVertexShaderConstantF(run.first, out, run.count)
+                                : device.GetPixelShaderConstantF(run.first, out, run.count);
         run.saved = SUCCEEDED(got);
     }
 }
@@ -77,8 +81,9 @@ HRESULT DeviceStateSnapshot::restore(IDirect3DDevice9& device) {
     for (SavedRun& run : runs_) {
         if (!run.saved) continue;
         const float* in = values_.data() + run.offset;
-        result.add(run.stage == StageKind::Vertex ? device.SetVertexShaderConstantF(run.first, in, run.count)
-                                                  : device.SetPixelShaderConstantF(run.first, in, run.count));
+        result.add(run.stage == StageKind::Vertex
+                       ? device.SetVertexShaderConstantF(run.first, in, run.count)
+                       : device.SetPixelShaderConstantF(run.first, in, run.count));
         run.saved = false;
     }
     renderStatesSaved_ = vertexStageSaved_ = pixelStageSaved_ = false;

@@ -18,7 +18,8 @@ namespace d3d::fx {
 
 class DeviceStateSnapshot {
 public:
-    DeviceStateSnapshot(const LinkedTechnique& technique, const std::vector<ParameterDeclaration>& parameters);
+    DeviceStateSnapshot(const LinkedTechnique& technique,
+                        const std::vector<ParameterDeclaration>& parameters);
 
     // flags: D3DXFX_DONOTSAVESTATE saves nothing; D3DXFX_DONOTSAVESHADERSTATE
     // leaves out the stages and their constants.
@@ -37,7 +38,8 @@ private:
         bool saved;
     };
 
-    std::vector<StateAssignment> renderStates_;  // each state once, in the order the passes set them
+    // Each state once, in the order the passes set them.
+    std::vector<StateAssignment> renderStates_;
     bool renderStatesSaved_ = false;
     bool setsVertexStage_ = false;
     bool setsPixelStage_ = false;
@@ -45,8 +47,8 @@ private:
     const VertexStage* vertexStage_ = nullptr;
     bool pixelStageSaved_ = false;
     const PixelStage* pixelStage_ = nullptr;
-    std::vector<SavedRun> runs_;                     // each register in one run
-    std::vector<float> values_;                      // the runs' registers, four floats each
+    std::vector<SavedRun> runs_;  // each register in one run
+    std::vector<float> values_;   // the runs' registers, four floats each
 };
 
 }  // namespace d3d::fx

@@ -16,7 +16,8 @@ struct SourceLocation {
 
 class EffectError : public std::runtime_error {
 public:
-    EffectError(SourceLocation where, const std::string& what) : std::runtime_error(what), where_(where) {}
+    EffectError(SourceLocation where, const std::string& what)
+        : std::runtime_error(what), where_(where) {}
     SourceLocation where() const { return where_; }
 
 private:
@@ -26,9 +27,12 @@ private:
 // The text in single quotes, cut to its first kQuotedLength characters and
 // "..." when longer: a message stays one short line whatever the file holds.
 inline constexpr std::size_t kQuotedLength = 64;
-std::string quote(std::string_view text);
-
-// "<file>(<line>,<col>): error: <what>"
-std::string formatEffectError(const std::string& fileName, const EffectError& error);
+inline std::string quote(std::string_view text) {
+    const bool cut = text.size() > kQuotedLength;
+    std::string quoted = "'";
+    quoted.append(text.substr(0, kQuotedLength));
+    quoted.append(cut ? "...'" : "'");
+    return quoted;
+}
 
 }  // namespace d3d::fx

@@ -15,7 +15,9 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& why) { throw EffectError({1, 1}, why); }
 
-[[noreturn]] void refuseErrno(const char* what) { refuse(std::string(what) + ": " + std::strerror(errno)); }
+[[noreturn]] void refuseErrno(const char* what) {
+    refuse(std::string(what) + ": " + std::strerror(errno));
+}
 
 std::string tooLarge() {
     return "file too large: more than " + std::to_string(kMaxEffectFileBytes) + " bytes";

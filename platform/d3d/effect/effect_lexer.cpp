@@ -23,7 +23,9 @@ Token Lexer::next() {
     if (atEnd()) return {TokenKind::End, "end of file", where};
     const char c = peek();
     if (isNameStart(c)) return {TokenKind::Name, takeWhile(isNameChar), where};
-    if (isDigit(c) || (c == '.' && isDigit(peek(1)))) return {TokenKind::Number, takeNumber(), where};
+    if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {
+        return {TokenKind::Number, takeNumber(), where};
+    }
     if (std::string_view("{}();=,:-").find(c) != std::string_view::npos) {
         advance();
         return {TokenKind::Symbol, text_.substr(pos_ - 1, 1), where};

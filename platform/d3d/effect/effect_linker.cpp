@@ -1,81 +1,110 @@
 #include "platform/d3d/effect/effect_linker.h"
 
-#include <string_view>
+#include <array>
+#include <string>
 #include <unordered_map>
 
-#include "platform/d3d/effect/stage_registry.h"
+#include "platform/d3d/effect/clay_stages.h"
+#include "platform/d3d/effect/sprite_stages.h"
 
 namespace d3d::fx {
 namespace {
 
-ValueType valueTypeOf(ParameterType type) {
-    switch (type) {
-        case ParameterType::Bool: return ValueType::Bool;
-        case ParameterType::Float: return ValueType::Float;
-        case ParameterType::Float4: return ValueType::Float4;
-        case ParameterType::Float4x4: return ValueType::Float4x4;
+template <class Stage, std::size_t N>
+const Stage* findByName(const std::array<const Stage*, N>& stages, std::string_view name) {
+    for (const Stage* stage : stages) {
+        if (name == stage->name()) return stage;
     }
-    return ValueType::Float;
+    return nullptr;
 }
+
+// Chosen by the stage pointer's type, so that one linkStage serves both kinds.
+const VertexStage* findStage(const VertexStage*, std::string_view name) {
+    return findVertexStage(name);
+}
+const PixelStage* findStage(const PixelStage*, std::string_view name) {
+    return findPixelStage(name);
+}
+
+StageKind kindOf(const VertexStage*) { return StageKind::Vertex; }
+StageKind kindOf(const PixelStage*) { return StageKind::Pixel; }
+
+const char* kindName(StageKind kind) { return kind == StageKind::Vertex ? "vertex" : "pixel"; }
 
 // Parameter indices by name; the names live in LinkedEffect::parameters.
 using ParameterIndex = std::unordered_map<std::string_view, std::size_t>;
 
-const char* kindName(StageKind kind) { return kind == StageKind::Vertex ? "vertex" : "pixel"; }
+struct Declarations {
+    const std::vector<ParameterDeclaration>& parameters;
+    ParameterIndex byName;
+};
 
-void bindParameters(const std::vector<ParameterDeclaration>& declared, const ParameterIndex& byName,
-                    const StageReference& reference,
-                    StageKind kind, std::span<const ParameterBinding> bindings,
+void bindParameters(const Declarations& declared, const StageReference& reference, StageKind kind,
+                    std::span<const ParameterBinding> bindings,
                     std::vector<RegisterUpload>& uploads) {
     for (const ParameterBinding& binding : bindings) {
-        const std::string prefix =
-            std::string(kindName(kind)) + " stage " + quote(reference.name) + " reads '" + binding.name + "'";
-        const auto found = byName.find(binding.name);
-        if (found == byName.end()) throw EffectError(reference.where, prefix + ", which the file does not declare");
+        const std::string prefix = std::string(kindName(kind)) + " stage " + quote(reference.name) +
+                                   " reads '" + binding.name + "'";
+        const auto found = declared.byName.find(binding.name);
+        if (found == declared.byName.end()) {
+            throw EffectError(reference.where, prefix + ", which the file does not declare");
+        }
         const std::size_t index = found->second;
-        const ValueType wanted = valueTypeOf(binding.type);
-        if (declared[index].type != wanted) {
-            throw EffectError(reference.where, prefix + " as " + typeName(wanted) + ", but the file declares it as " +
-                                                   typeName(declared[index].type));
+        const ParameterType type = declared.parameters[index].type;
+        if (type != binding.type) {
+            throw EffectError(reference.where, prefix + " as " + typeName(binding.type) +
+                                                   ", but the file declares it as " +
+                                                   typeName(type));
         }
         uploads.push_back({kind, binding.firstRegister, index});
     }
 }
 
-LinkedPass linkPass(const std::vector<ParameterDeclaration>& declared, const ParameterIndex& byName,
-                    PassSource& pass) {
+// Sets stage to the one the pass names, with its parameters bound; leaves it
+// null when the pass names none.
+template <class Stage>
+void linkStage(const Declarations& declared, const std::optional<StageReference>& reference,
+               const Stage*& stage, std::vector<RegisterUpload>& uploads) {
+    if (!reference) return;
+    stage = findStage(stage, reference->name);
+    const StageKind kind = kindOf(stage);
+    if (stage == nullptr) {
+        throw EffectError(reference->where, "unknown " + std::string(kindName(kind)) + " stage " +
+                                                quote(reference->name));
+    }
+    bindParameters(declared, *reference, kind, stage->parameters(), uploads);
+}
+
+LinkedPass linkPass(const Declarations& declared, PassSource& pass) {
     LinkedPass linked{nullptr, nullptr, std::move(pass.states), {}};
-    if (pass.vertexStage) {
-        linked.vertexStage = findVertexStage(pass.vertexStage->name);
-        if (linked.vertexStage == nullptr) {
-            throw EffectError(pass.vertexStage->where, "unknown vertex stage " + quote(pass.vertexStage->name));
-        }
-        bindParameters(declared, byName, *pass.vertexStage, StageKind::Vertex, linked.vertexStage->parameters(),
-                       linked.uploads);
-    }
-    if (pass.pixelStage) {
-        linked.pixelStage = findPixelStage(pass.pixelStage->name);
-        if (linked.pixelStage == nullptr) {
-            throw EffectError(pass.pixelStage->where, "unknown pixel stage " + quote(pass.pixelStage->name));
-        }
-        bindParameters(declared, byName, *pass.pixelStage, StageKind::Pixel, linked.pixelStage->parameters(),
-                       linked.uploads);
-    }
+    linkStage(declared, pass.vertexStage, linked.vertexStage, linked.uploads);
+    linkStage(declared, pass.pixelStage, linked.pixelStage, linked.uploads);
     return linked;
 }
 
 }  // namespace
 
-UINT registerCount(ValueType type) { return type == ValueType::Float4x4 ? 4 : 1; }
+const VertexStage* findVertexStage(std::string_view name) {
+    static const std::array<const VertexStage*, 2> stages{&spriteBillboardStage(),
+                                                          &clayTransformStage()};
+    return findByName(stages, name);
+}
+
+const PixelStage* findPixelStage(std::string_view name) {
+    static const std::array<const PixelStage*, 2> stages{&spriteDiscStage(), &clayFlatStage()};
+    return findByName(stages, name);
+}
 
 LinkedEffect linkEffect(EffectSource source) {
     LinkedEffect linked{std::move(source.parameters), {}};
-    ParameterIndex byName;
-    byName.reserve(linked.parameters.size());
-    for (std::size_t i = 0; i < linked.parameters.size(); ++i) byName.emplace(linked.parameters[i].name, i);
+    Declarations declared{linked.parameters, {}};
+    declared.byName.reserve(linked.parameters.size());
+    for (std::size_t i = 0; i < linked.parameters.size(); ++i) {
+        declared.byName.emplace(linked.parameters[i].name, i);
+    }
     for (TechniqueSource& technique : source.techniques) {
         LinkedTechnique out{std::move(technique.name), {}};
-        for (PassSource& pass : technique.passes) out.passes.push_back(linkPass(linked.parameters, byName, pass));
+        for (PassSource& pass : technique.passes) out.passes.push_back(linkPass(declared, pass));
         linked.techniques.push_back(std::move(out));
     }
     return linked;

@@ -1,10 +1,11 @@
 #pragma once
 
-// Resolves the stages a parsed effect's passes name and checks that every
-// parameter a stage reads is declared with the type the stage expects.
-// The result says, for each pass, which registers receive which parameter.
+// Resolves the stages a parsed effect's passes name among the built-in ones
+// and checks that every parameter a stage reads is declared with the type
+// the stage expects. The result says, for each pass, which registers
+// receive which parameter.
 
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/d3d/effect/effect_source.h"
@@ -27,18 +28,12 @@ struct LinkedPass {
     std::vector<RegisterUpload> uploads;
 };
 
-struct LinkedTechnique {
-    std::string name;
-    std::vector<LinkedPass> passes;
-};
+using LinkedTechnique = Technique<LinkedPass>;
+using LinkedEffect = Effect<LinkedPass>;
 
-struct LinkedEffect {
-    std::vector<ParameterDeclaration> parameters;
-    std::vector<LinkedTechnique> techniques;
-};
-
-// Registers a parameter of this type fills: four for a matrix, else one.
-UINT registerCount(ValueType type);
+// The built-in stage of that name; null when there is none.
+const VertexStage* findVertexStage(std::string_view name);
+const PixelStage* findPixelStage(std::string_view name);
 
 // Throws EffectError at the stage name for an unknown stage or a binding
 // the declarations do not satisfy.

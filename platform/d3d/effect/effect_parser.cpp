@@ -4,16 +4,15 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "platform/d3d/effect/case_insensitive.h"
 #include "platform/d3d/effect/effect_lexer.h"
 #include "platform/d3d/effect/render_state_table.h"
 
 namespace d3d::fx {
 namespace {
 
-std::optional<ValueType> typeOf(const Token& token) {
+std::optional<ParameterType> typeOf(const Token& token) {
     if (token.kind != TokenKind::Name) return std::nullopt;
-    return valueTypeNamed(token.text);
+    return parameterTypeNamed(token.text);
 }
 
 std::string quoted(const Token& token) {
@@ -48,9 +47,13 @@ private:
         return taken;
     }
 
-    [[noreturn]] void fail(const std::string& what) const { throw EffectError(current().where, what); }
+    [[noreturn]] void fail(const std::string& what) const {
+        throw EffectError(current().where, what);
+    }
 
-    bool atSymbol(char c) const { return current().kind == TokenKind::Symbol && current().text[0] == c; }
+    bool atSymbol(char c) const {
+        return current().kind == TokenKind::Symbol && current().text[0] == c;
+    }
 
     void expectSymbol(char c) {
         if (!atSymbol(c)) fail(std::string("expected '") + c + "', found " + quoted(current()));
@@ -58,7 +61,9 @@ private:
     }
 
     Token expectName(const std::string& what) {
-        if (current().kind != TokenKind::Name) fail("expected " + what + ", found " + quoted(current()));
+        if (current().kind != TokenKind::Name) {
+            fail("expected " + what + ", found " + quoted(current()));
+        }
         return take();
     }
 
@@ -84,14 +89,15 @@ private:
     }
 
     void parseInitializer(ParameterDeclaration& parameter) {
-        if (parameter.type == ValueType::Bool) {
-            if (current().kind == TokenKind::Name && (current().text == "true" || current().text == "false")) {
+        if (parameter.type == ParameterType::Bool) {
+            if (current().kind == TokenKind::Name &&
+                (current().text == "true" || current().text == "false")) {
                 parameter.initial[0] = take().text == "true" ? 1.0f : 0.0f;
                 return;
             }
             fail("expected true or false, found " + quoted(current()));
         }
-        if (parameter.type == ValueType::Float) {
+        if (parameter.type == ParameterType::Float) {
             parameter.initial[0] = parseFloat();
             return;
         }
@@ -108,15 +114,18 @@ private:
         }
         expectSymbol('}');
         if (count != wanted) {
-            throw EffectError(open, quote(parameter.name) + " is a " + typeName(parameter.type) + " and takes " +
-                                        std::to_string(wanted) + " values, found " + std::to_string(count));
+            throw EffectError(open, quote(parameter.name) + " is a " + typeName(parameter.type) +
+                                        " and takes " + std::to_string(wanted) + " values, found " +
+                                        std::to_string(count));
         }
     }
 
     float parseFloat() {
         const bool negative = atSymbol('-');
         if (negative) take();
-        if (current().kind != TokenKind::Number) fail("expected a number, found " + quoted(current()));
+        if (current().kind != TokenKind::Number) {
+            fail("expected a number, found " + quoted(current()));
+        }
         std::string_view text = current().text;
         if (text.ends_with('f') || text.ends_with('F')) text.remove_suffix(1);
         float value = 0.0f;
@@ -137,9 +146,11 @@ private:
             base = 16;
         }
         DWORD value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+        const auto [end, error] =
+            std::from_chars(text.data(), text.data() + text.size(), value, base);
         if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
-            fail("expected a whole number for " + std::string(stateName) + ", found " + quoted(current()));
+            fail("expected a whole number for " + std::string(stateName) + ", found " +
+                 quoted(current()));
         }
         take();
         return value;
@@ -170,7 +181,8 @@ private:
         if (current().kind == TokenKind::Name) {
             const Token name = take();
             if (!passNames.insert(name.text).second) {
-                throw EffectError(name.where, "pass " + quote(name.text) + " is already defined in technique " +
+                throw EffectError(name.where, "pass " + quote(name.text) +
+                                                  " is already defined in technique " +
                                                   quote(technique.name));
             }
             pass.name = name.text;
@@ -182,7 +194,8 @@ private:
             const Token target = expectName("a pass state or '}'");
             for (std::string_view earlier : assigned) {
                 if (sameIgnoringCase(earlier, target.text)) {
-                    throw EffectError(target.where, quote(target.text) + " is set twice in this pass");
+                    throw EffectError(target.where,
+                                      quote(target.text) + " is set twice in this pass");
                 }
             }
             expectSymbol('=');
@@ -195,9 +208,11 @@ private:
     }
 
     void parseAssignment(const Token& target, PassSource& pass) {
-        if (sameIgnoringCase(target.text, "VertexShader") || sameIgnoringCase(target.text, "PixelShader")) {
+        if (sameIgnoringCase(target.text, "VertexShader") ||
+            sameIgnoringCase(target.text, "PixelShader")) {
             const Token stage = expectName("a stage name");
-            auto& slot = sameIgnoringCase(target.text, "VertexShader") ? pass.vertexStage : pass.pixelStage;
+            auto& slot =
+                sameIgnoringCase(target.text, "VertexShader") ? pass.vertexStage : pass.pixelStage;
             slot = StageReference{stage.text, stage.where};
             return;
         }
@@ -210,8 +225,8 @@ private:
         const Token valueName = expectName("a value for " + std::string(state->name));
         const std::optional<DWORD> value = findRenderStateValue(state->state, valueName.text);
         if (!value) {
-            throw EffectError(valueName.where,
-                              "unknown value " + quote(valueName.text) + " for " + std::string(state->name));
+            throw EffectError(valueName.where, "unknown value " + quote(valueName.text) + " for " +
+                                                   std::string(state->name));
         }
         pass.states.push_back({state->state, *value});
     }

@@ -9,7 +9,6 @@ namespace d3d::fx {
 
 EffectRuntime::EffectRuntime(IDirect3DDevice9* device, LinkedEffect effect)
     : device_(device), effect_(std::move(effect)) {
-    device_->AddRef();
     values_.reserve(effect_.parameters.size());
     parameterIndex_.reserve(effect_.parameters.size());
     for (std::size_t i = 0; i < effect_.parameters.size(); ++i) {
@@ -24,17 +23,11 @@ EffectRuntime::EffectRuntime(IDirect3DDevice9* device, LinkedEffect effect)
         snapshots_.emplace_back(effect_.techniques[i], effect_.parameters);
     }
     if (!effect_.techniques.empty()) technique_ = &effect_.techniques.front();
+    // Last: a constructor that runs out of memory above keeps no reference.
+    device_->AddRef();
 }
 
 EffectRuntime::~EffectRuntime() { device_->Release(); }
-
-ULONG EffectRuntime::AddRef() { return ++references_; }
-
-ULONG EffectRuntime::Release() {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-}
 
 HRESULT EffectRuntime::GetDevice(IDirect3DDevice9** device) {
     if (device == nullptr) return D3DERR_INVALIDCALL;
@@ -42,6 +35,16 @@ HRESULT EffectRuntime::GetDevice(IDirect3DDevice9** device) {
     *device = device_;
     return S_OK;
 }
+
+namespace {
+
+// The handle of the index-th technique or parameter: its name, or null for -1.
+template <class Named>
+D3DXHANDLE handleOf(const std::vector<Named>& all, int index) {
+    return index < 0 ? nullptr : all[static_cast<std::size_t>(index)].name.c_str();
+}
+
+}  // namespace
 
 HRESULT EffectRuntime::SetTechnique(D3DXHANDLE technique) {
     // The pass count that Begin handed out must hold until End.
@@ -57,8 +60,7 @@ D3DXHANDLE EffectRuntime::GetCurrentTechnique() {
 }
 
 D3DXHANDLE EffectRuntime::GetTechniqueByName(LPCSTR name) {
-    const int index = findTechnique(name);
-    return index < 0 ? nullptr : effect_.techniques[static_cast<std::size_t>(index)].name.c_str();
+    return handleOf(effect_.techniques, findTechnique(name));
 }
 
 HRESULT EffectRuntime::GetTechniqueDesc(D3DXHANDLE technique, D3DXTECHNIQUE_DESC* desc) {
@@ -71,9 +73,7 @@ HRESULT EffectRuntime::GetTechniqueDesc(D3DXHANDLE technique, D3DXTECHNIQUE_DESC
 
 D3DXHANDLE EffectRuntime::GetParameterByName(D3DXHANDLE parent, LPCSTR name) {
     // Parameters are never structures here, so none has members.
-    if (parent != nullptr) return nullptr;
-    const int index = findParameter(name);
-    return index < 0 ? nullptr : effect_.parameters[static_cast<std::size_t>(index)].name.c_str();
+    return parent != nullptr ? nullptr : handleOf(effect_.parameters, findParameter(name));
 }
 
 HRESULT EffectRuntime::GetParameterDesc(D3DXHANDLE parameter, D3DXPARAMETER_DESC* desc) {
@@ -81,21 +81,25 @@ HRESULT EffectRuntime::GetParameterDesc(D3DXHANDLE parameter, D3DXPARAMETER_DESC
     if (index < 0 || desc == nullptr) return D3DERR_INVALIDCALL;
     const ParameterDeclaration& found = effect_.parameters[static_cast<std::size_t>(index)];
     const UINT floats = static_cast<UINT>(floatCount(found.type));
-    if (found.type == ValueType::Float4x4) {
+    if (found.type == ParameterType::Float4x4) {
         // Values are kept row-major, as SetMatrix hands them over.
         *desc = {found.name.c_str(), D3DXPC_MATRIX_ROWS, D3DXPT_FLOAT, 4, 4, floats * 4};
     } else {
-        *desc = {found.name.c_str(), floats == 1 ? D3DXPC_SCALAR : D3DXPC_VECTOR,
-                 found.type == ValueType::Bool ? D3DXPT_BOOL : D3DXPT_FLOAT, 1, floats, floats * 4};
+        const D3DXPARAMETER_CLASS shape = floats == 1 ? D3DXPC_SCALAR : D3DXPC_VECTOR;
+        const D3DXPARAMETER_TYPE type =
+            found.type == ParameterType::Bool ? D3DXPT_BOOL : D3DXPT_FLOAT;
+        *desc = {found.name.c_str(), shape, type, 1, floats, floats * 4};
     }
     return S_OK;
 }
 
 int EffectRuntime::findParameter(D3DXHANDLE name) const {
     if (name == nullptr) return -1;
-    RecentName& recent = recentParameters_[(reinterpret_cast<std::uintptr_t>(name) >> 3) % kRecentNames];
+    RecentName& recent =
+        recentParameters_[(reinterpret_cast<std::uintptr_t>(name) >> 3) % kRecentNames];
     // The same address may hold another name by now: the text decides.
-    if (recent.name == name && std::strcmp(name, effect_.parameters[recent.index].name.c_str()) == 0) {
+    if (recent.name == name &&
+        std::strcmp(name, effect_.parameters[recent.index].name.c_str()) == 0) {
         return static_cast<int>(recent.index);
     }
     const auto found = parameterIndex_.find(name);
@@ -114,9 +118,18 @@ DeviceStateSnapshot& EffectRuntime::snapshotOfTechnique() {
     return snapshots_[static_cast<std::size_t>(technique_ - effect_.techniques.data())];
 }
 
-HRESULT EffectRuntime::store(D3DXHANDLE name, ValueType type, const float* values) {
+int EffectRuntime::findSizedParameter(D3DXHANDLE name, const void* data, UINT bytes) const {
     const int index = findParameter(name);
-    if (index < 0 || effect_.parameters[static_cast<std::size_t>(index)].type != type) return D3DERR_INVALIDCALL;
+    if (index < 0 || data == nullptr) return -1;
+    const ParameterType type = effect_.parameters[static_cast<std::size_t>(index)].type;
+    return bytes == floatCount(type) * sizeof(float) ? index : -1;
+}
+
+HRESULT EffectRuntime::store(D3DXHANDLE name, ParameterType type, const float* values) {
+    const int index = findParameter(name);
+    if (index < 0 || effect_.parameters[static_cast<std::size_t>(index)].type != type) {
+        return D3DERR_INVALIDCALL;
+    }
     const auto i = static_cast<std::size_t>(index);
     std::copy_n(values, floatCount(type), values_[i].begin());
     setDuring_[i] = uploads_;
@@ -124,11 +137,10 @@ HRESULT EffectRuntime::store(D3DXHANDLE name, ValueType type, const float* value
 }
 
 HRESULT EffectRuntime::SetValue(D3DXHANDLE parameter, const void* data, UINT bytes) {
-    const int index = findParameter(parameter);
-    if (index < 0 || data == nullptr) return D3DERR_INVALIDCALL;
-    const ValueType type = effect_.parameters[static_cast<std::size_t>(index)].type;
-    if (bytes != floatCount(type) * sizeof(float)) return D3DERR_INVALIDCALL;
-    if (type == ValueType::Bool) {
+    const int index = findSizedParameter(parameter, data, bytes);
+    if (index < 0) return D3DERR_INVALIDCALL;
+    const ParameterType type = effect_.parameters[static_cast<std::size_t>(index)].type;
+    if (type == ParameterType::Bool) {
         BOOL flag = FALSE;
         std::memcpy(&flag, data, sizeof flag);
         return SetBool(parameter, flag);
@@ -139,12 +151,10 @@ HRESULT EffectRuntime::SetValue(D3DXHANDLE parameter, const void* data, UINT byt
 }
 
 HRESULT EffectRuntime::GetValue(D3DXHANDLE parameter, void* data, UINT bytes) {
-    const int index = findParameter(parameter);
-    if (index < 0 || data == nullptr) return D3DERR_INVALIDCALL;
+    const int index = findSizedParameter(parameter, data, bytes);
+    if (index < 0) return D3DERR_INVALIDCALL;
     const auto i = static_cast<std::size_t>(index);
-    const ValueType type = effect_.parameters[i].type;
-    if (bytes != floatCount(type) * sizeof(float)) return D3DERR_INVALIDCALL;
-    if (type == ValueType::Bool) {
+    if (effect_.parameters[i].type == ParameterType::Bool) {
         const BOOL flag = values_[i][0] != 0.0f ? TRUE : FALSE;
         std::memcpy(data, &flag, sizeof flag);
     } else {
@@ -155,22 +165,22 @@ HRESULT EffectRuntime::GetValue(D3DXHANDLE parameter, void* data, UINT bytes) {
 
 HRESULT EffectRuntime::SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix) {
     if (matrix == nullptr) return D3DERR_INVALIDCALL;
-    return store(parameter, ValueType::Float4x4, &matrix->m[0][0]);
+    return store(parameter, ParameterType::Float4x4, &matrix->m[0][0]);
 }
 
 HRESULT EffectRuntime::SetFloat(D3DXHANDLE parameter, float value) {
-    return store(parameter, ValueType::Float, &value);
+    return store(parameter, ParameterType::Float, &value);
 }
 
 HRESULT EffectRuntime::SetBool(D3DXHANDLE parameter, BOOL value) {
     const float flag = value != FALSE ? 1.0f : 0.0f;
-    return store(parameter, ValueType::Bool, &flag);
+    return store(parameter, ParameterType::Bool, &flag);
 }
 
 HRESULT EffectRuntime::SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector) {
     if (vector == nullptr) return D3DERR_INVALIDCALL;
     const float values[4] = {vector->x, vector->y, vector->z, vector->w};
-    return store(parameter, ValueType::Float4, values);
+    return store(parameter, ParameterType::Float4, values);
 }
 
 HRESULT EffectRuntime::Begin(UINT* passes, DWORD flags) {
@@ -217,7 +227,7 @@ HRESULT EffectRuntime::upload(const LinkedPass& pass, bool changedOnly) {
     FirstFailure result;
     for (const RegisterUpload& target : pass.uploads) {
         if (changedOnly && setDuring_[target.parameter] != uploads_) continue;
-        const ValueType type = effect_.parameters[target.parameter].type;
+        const ParameterType type = effect_.parameters[target.parameter].type;
         const UINT count = registerCount(type);
         // Scalars sit in x of their register, the rest left zero.
         float registers[16] = {};

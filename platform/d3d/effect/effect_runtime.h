@@ -19,16 +19,14 @@
 #include "platform/d3d/d3dx9.h"
 #include "platform/d3d/effect/device_state_snapshot.h"
 #include "platform/d3d/effect/effect_linker.h"
+#include "platform/d3d/ref_counted.h"
 
 namespace d3d::fx {
 
-class EffectRuntime final : public ID3DXEffect {
+class EffectRuntime final : public RefCounted<ID3DXEffect> {
 public:
     // Made with a reference count of one; the first technique is current.
     EffectRuntime(IDirect3DDevice9* device, LinkedEffect effect);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetDevice(IDirect3DDevice9** device) override;
     HRESULT SetTechnique(D3DXHANDLE technique) override;
@@ -52,7 +50,7 @@ public:
     HRESULT End() override;
 
 private:
-    ~EffectRuntime();
+    ~EffectRuntime() override;
 
     enum class Phase { Idle, Begun, InPass };
 
@@ -67,14 +65,15 @@ private:
     // unknown name.
     int findParameter(D3DXHANDLE name) const;
     int findTechnique(D3DXHANDLE name) const;
+    // The parameter's index when data is given and bytes is its size, else -1.
+    int findSizedParameter(D3DXHANDLE name, const void* data, UINT bytes) const;
     // Stores floats into a parameter of the expected type.
-    HRESULT store(D3DXHANDLE name, ValueType type, const float* values);
+    HRESULT store(D3DXHANDLE name, ParameterType type, const float* values);
     // Copies the pass's parameters into its stages' registers: all of them,
     // or only those changed since the last upload.
     HRESULT upload(const LinkedPass& pass, bool changedOnly);
     DeviceStateSnapshot& snapshotOfTechnique();
 
-    ULONG references_ = 1;
     IDirect3DDevice9* device_;
     LinkedEffect effect_;
     NameIndex parameterIndex_;  // views of the names in effect_

@@ -5,16 +5,17 @@ namespace {
 
 struct TypeKeyword {
     std::string_view keyword;
-    ValueType type;
+    ParameterType type;
     int floats;
 };
 
 constexpr TypeKeyword kTypes[] = {
-    {"bool", ValueType::Bool, 1},     {"float", ValueType::Float, 1},   {"float2", ValueType::Float2, 2},
-    {"float3", ValueType::Float3, 3}, {"float4", ValueType::Float4, 4}, {"float4x4", ValueType::Float4x4, 16},
+    {"bool", ParameterType::Bool, 1},     {"float", ParameterType::Float, 1},
+    {"float2", ParameterType::Float2, 2}, {"float3", ParameterType::Float3, 3},
+    {"float4", ParameterType::Float4, 4}, {"float4x4", ParameterType::Float4x4, 16},
 };
 
-const TypeKeyword& entryOf(ValueType type) {
+const TypeKeyword& entryOf(ParameterType type) {
     for (const TypeKeyword& t : kTypes) {
         if (t.type == type) return t;
     }
@@ -23,11 +24,13 @@ const TypeKeyword& entryOf(ValueType type) {
 
 }  // namespace
 
-int floatCount(ValueType type) { return entryOf(type).floats; }
+int floatCount(ParameterType type) { return entryOf(type).floats; }
 
-const char* typeName(ValueType type) { return entryOf(type).keyword.data(); }
+UINT registerCount(ParameterType type) { return type == ParameterType::Float4x4 ? 4 : 1; }
 
-std::optional<ValueType> valueTypeNamed(std::string_view keyword) {
+const char* typeName(ParameterType type) { return entryOf(type).keyword.data(); }
+
+std::optional<ParameterType> parameterTypeNamed(std::string_view keyword) {
     for (const TypeKeyword& t : kTypes) {
         if (t.keyword == keyword) return t.type;
     }

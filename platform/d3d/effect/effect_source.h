@@ -2,7 +2,8 @@
 
 // What an effect file declares, as the parser reads it: parameters with
 // their types and initial values, and techniques whose passes name the
-// built-in stages and the render states they set.
+// built-in stages and the render states they set. The linker turns each
+// pass into a LinkedPass and keeps the rest as it is.
 
 #include <array>
 #include <optional>
@@ -12,21 +13,22 @@
 
 #include "platform/d3d/d3d9.h"
 #include "platform/d3d/effect/effect_error.h"
+#include "platform/d3d/stage.h"
 
 namespace d3d::fx {
 
-enum class ValueType { Bool, Float, Float2, Float3, Float4, Float4x4 };
-
-int floatCount(ValueType type);
-const char* typeName(ValueType type);               // the keyword: "float4x4"
-std::optional<ValueType> valueTypeNamed(std::string_view keyword);
+int floatCount(ParameterType type);
+// Registers a parameter of this type fills: four for a matrix, else one.
+UINT registerCount(ParameterType type);
+const char* typeName(ParameterType type);  // the keyword: "float4x4"
+std::optional<ParameterType> parameterTypeNamed(std::string_view keyword);
 
 // Values are kept as floats, a bool as 0 or 1; a matrix row-major.
 using ParameterValue = std::array<float, 16>;
 
 struct ParameterDeclaration {
     std::string name;
-    ValueType type;
+    ParameterType type;
     ParameterValue initial{};
     SourceLocation where;
 };
@@ -50,14 +52,19 @@ struct PassSource {
     std::vector<StateAssignment> states;  // in file order
 };
 
-struct TechniqueSource {
+template <class Pass>
+struct Technique {
     std::string name;
-    std::vector<PassSource> passes;
+    std::vector<Pass> passes;
 };
 
-struct EffectSource {
+template <class Pass>
+struct Effect {
     std::vector<ParameterDeclaration> parameters;
-    std::vector<TechniqueSource> techniques;
+    std::vector<Technique<Pass>> techniques;
 };
+
+using TechniqueSource = Technique<PassSource>;
+using EffectSource = Effect<PassSource>;
 
 }  // namespace d3d::fx

@@ -1,8 +1,8 @@
 #include "platform/d3d/effect/render_state_table.h"
 
+#include <algorithm>
+#include <cctype>
 #include <span>
-
-#include "platform/d3d/effect/case_insensitive.h"
 
 namespace d3d::fx {
 namespace {
@@ -15,19 +15,25 @@ struct NamedValue {
 constexpr NamedValue kBoolValues[] = {{"false", FALSE}, {"true", TRUE}};
 constexpr NamedValue kDepthValues[] = {
     {"false", D3DZB_FALSE}, {"true", D3DZB_TRUE}, {"UseW", D3DZB_USEW}};
-constexpr NamedValue kCullValues[] = {{"None", D3DCULL_NONE}, {"CW", D3DCULL_CW}, {"CCW", D3DCULL_CCW}};
-constexpr NamedValue kCompareValues[] = {
-    {"Never", D3DCMP_NEVER},     {"Less", D3DCMP_LESS},         {"Equal", D3DCMP_EQUAL},
-    {"LessEqual", D3DCMP_LESSEQUAL}, {"Greater", D3DCMP_GREATER}, {"NotEqual", D3DCMP_NOTEQUAL},
-    {"GreaterEqual", D3DCMP_GREATEREQUAL}, {"Always", D3DCMP_ALWAYS}};
+constexpr NamedValue kCullValues[] = {
+    {"None", D3DCULL_NONE}, {"CW", D3DCULL_CW}, {"CCW", D3DCULL_CCW}};
+constexpr NamedValue kCompareValues[] = {{"Never", D3DCMP_NEVER},
+                                         {"Less", D3DCMP_LESS},
+                                         {"Equal", D3DCMP_EQUAL},
+                                         {"LessEqual", D3DCMP_LESSEQUAL},
+                                         {"Greater", D3DCMP_GREATER},
+                                         {"NotEqual", D3DCMP_NOTEQUAL},
+                                         {"GreaterEqual", D3DCMP_GREATEREQUAL},
+                                         {"Always", D3DCMP_ALWAYS}};
 constexpr NamedValue kBlendValues[] = {
     {"Zero", D3DBLEND_ZERO},           {"One", D3DBLEND_ONE},
     {"SrcColor", D3DBLEND_SRCCOLOR},   {"InvSrcColor", D3DBLEND_INVSRCCOLOR},
     {"SrcAlpha", D3DBLEND_SRCALPHA},   {"InvSrcAlpha", D3DBLEND_INVSRCALPHA},
     {"DestAlpha", D3DBLEND_DESTALPHA}, {"InvDestAlpha", D3DBLEND_INVDESTALPHA},
     {"DestColor", D3DBLEND_DESTCOLOR}, {"InvDestColor", D3DBLEND_INVDESTCOLOR}};
-constexpr NamedValue kBlendOpValues[] = {
-    {"Add", D3DBLENDOP_ADD}, {"Subtract", D3DBLENDOP_SUBTRACT}, {"RevSubtract", D3DBLENDOP_REVSUBTRACT}};
+constexpr NamedValue kBlendOpValues[] = {{"Add", D3DBLENDOP_ADD},
+                                         {"Subtract", D3DBLENDOP_SUBTRACT},
+                                         {"RevSubtract", D3DBLENDOP_REVSUBTRACT}};
 constexpr NamedValue kFillValues[] = {{"Point", 1}, {"Wireframe", 2}, {"Solid", 3}};
 constexpr NamedValue kShadeValues[] = {{"Flat", 1}, {"Gouraud", 2}};
 // AlphaRef and ColorWriteEnable take numbers only.
@@ -59,6 +65,13 @@ constexpr StateEntry kStates[] = {
 };
 
 }  // namespace
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
 
 std::optional<RenderStateName> findRenderState(std::string_view name) {
     for (const StateEntry& entry : kStates) {

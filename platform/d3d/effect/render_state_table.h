@@ -11,6 +11,9 @@
 
 namespace d3d::fx {
 
+// Effect files spell state and value names in any case.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
+
 struct RenderStateName {
     std::string_view name;  // as effect files spell it, e.g. "AlphaBlendEnable"
     D3DRENDERSTATETYPE state;

@@ -18,6 +18,8 @@ inline Float4 timesMatrix(Float4 v, const Float4* rows) {
             v.x * rows[0].w + v.y * rows[1].w + v.z * rows[2].w + v.w * rows[3].w};
 }
 
-inline Float4 saturated(Float4 c) { return {saturate(c.x), saturate(c.y), saturate(c.z), saturate(c.w)}; }
+inline Float4 saturated(Float4 c) {
+    return {saturate(c.x), saturate(c.y), saturate(c.z), saturate(c.w)};
+}
 
 }  // namespace d3d::fx

@@ -23,7 +23,8 @@ inline constexpr UINT kMaxBackBufferSide = 8192;
 
 // On success also writes the resolved size, format and count back into the
 // parameters, as Direct3D does.
-HRESULT resolvePresentation(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
-                            D3DPRESENT_PARAMETERS& parameters, D3DFORMAT displayFormat, SwapChainSetup& setup);
+HRESULT resolveCreateDeviceArguments(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow,
+                                     DWORD behaviorFlags, D3DPRESENT_PARAMETERS& parameters,
+                                     D3DFORMAT displayFormat, SwapChainSetup& setup);
 
 }  // namespace d3d

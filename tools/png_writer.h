@@ -7,5 +7,5 @@
 #include <cstdint>
 #include <string>
 
-bool writePng(const std::string& path, int width, int height, const std::uint32_t* pixels, int pitchBytes,
-              bool keepAlpha = false);
+bool writePng(const std::string& path, int width, int height, const std::uint32_t* pixels,
+              int pitchBytes, bool keepAlpha = false);

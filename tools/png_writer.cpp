@@ -1,4 +1,4 @@
-#include "tests/support/png_writer.h"
+#include "tools/png_writer.h"
 
 #include <png.h>
 
@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
-bool writePng(const std::string& path, int width, int height, const std::uint32_t* pixels, int pitchBytes,
-              bool keepAlpha) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+bool writePng(const std::string& path, int width, int height, const std::uint32_t* pixels,
+              int pitchBytes, bool keepAlpha) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                         std::fclose);
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -24,12 +25,12 @@ bool writePng(const std::string& path, int width, int height, const std::uint32_
     }
     png_init_io(png, file.get());
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 keepAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 keepAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y) {
-        const auto* source = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const char*>(pixels) +
-                                                                    static_cast<std::ptrdiff_t>(y) * pitchBytes);
+        const auto* source = reinterpret_cast<const std::uint32_t*>(
+            reinterpret_cast<const char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitchBytes);
         for (int x = 0; x < width; ++x) {
             png_byte* out = &row[static_cast<std::size_t>(x) * channels];
             out[0] = static_cast<png_byte>(source[x] >> 16);

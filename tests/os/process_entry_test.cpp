@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/os/presentation_hints.h"
+#include "platform/os/process_entry.h"
 
 namespace {
 

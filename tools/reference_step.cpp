@@ -1,4 +1,4 @@
-#include "tests/support/reference_step.h"
+#include "tools/reference_step.h"
 
 #include <cmath>
 

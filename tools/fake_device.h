@@ -17,12 +17,18 @@ public:
     ULONG AddRef() override { return ++references; }
     ULONG Release() override { return --references; }
 
-    HRESULT GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9**) override { return D3DERR_INVALIDCALL; }
+    HRESULT GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9**) override {
+        return D3DERR_INVALIDCALL;
+    }
     HRESULT GetDepthStencilSurface(IDirect3DSurface9**) override { return D3DERR_INVALIDCALL; }
-    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return D3DERR_INVALIDCALL; }
+    HRESULT Clear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override {
+        return D3DERR_INVALIDCALL;
+    }
     HRESULT BeginScene() override { return D3DERR_INVALIDCALL; }
     HRESULT EndScene() override { return D3DERR_INVALIDCALL; }
-    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return D3DERR_INVALIDCALL; }
+    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override {
+        return D3DERR_INVALIDCALL;
+    }
 
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
         renderStates[state] = value;
@@ -32,26 +38,43 @@ public:
         *value = renderStates[state];
         return S_OK;
     }
-    HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override { return D3DERR_INVALIDCALL; }
-    HRESULT GetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD*) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD) override {
+        return D3DERR_INVALIDCALL;
+    }
+    HRESULT GetSamplerState(DWORD, D3DSAMPLERSTATETYPE, DWORD*) override {
+        return D3DERR_INVALIDCALL;
+    }
 
-    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9*, IDirect3DVertexDeclaration9**) override {
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9*,
+                                    IDirect3DVertexDeclaration9**) override {
         return D3DERR_INVALIDCALL;
     }
-    HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, HANDLE*) override {
+    HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**,
+                               HANDLE*) override {
         return D3DERR_INVALIDCALL;
     }
-    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, HANDLE*) override {
+    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**,
+                              HANDLE*) override {
         return D3DERR_INVALIDCALL;
     }
-    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9*) override { return D3DERR_INVALIDCALL; }
-    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9**) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9*) override {
+        return D3DERR_INVALIDCALL;
+    }
+    HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9**) override {
+        return D3DERR_INVALIDCALL;
+    }
     HRESULT SetFVF(DWORD) override { return D3DERR_INVALIDCALL; }
     HRESULT GetFVF(DWORD*) override { return D3DERR_INVALIDCALL; }
-    HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override {
+        return D3DERR_INVALIDCALL;
+    }
     HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return D3DERR_INVALIDCALL; }
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, INT, UINT, UINT, UINT, UINT) override { return D3DERR_INVALIDCALL; }
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return D3DERR_INVALIDCALL; }
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, INT, UINT, UINT, UINT, UINT) override {
+        return D3DERR_INVALIDCALL;
+    }
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override {
+        return D3DERR_INVALIDCALL;
+    }
 
     HRESULT SetVertexShader(const d3d::VertexStage* stage) override {
         vertexStage = stage;

@@ -1,0 +1,19 @@
+#pragma once
+
+// The process entry (main, in place of WinMain) and what it does before the
+// program's own entry function.
+
+#include <stdlib.h>
+
+// The program's own entry function: no arguments, returns the exit status.
+int appMain();
+
+// SDL 1.2 here runs on SDL2, which shows the window's surface through an
+// OpenGL renderer by default: on machines without a GPU that is software GL
+// at many times the cost of SDL2's plain software path. Asks SDL2 for the
+// software path unless the user set these hints; call before SDL_Init.
+inline void preferSoftwarePresentation() {
+    // Overwrite 0: a value from the user's environment wins.
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+}
