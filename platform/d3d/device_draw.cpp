@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "platform/d3d/clipper.h"
@@ -76,12 +78,15 @@ HRESULT Device::checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT prim
     const unsigned long long end = startIndex + 3ull * primitiveCount;
     if (end > indices_->indexCount()) return D3DERR_INVALIDCALL;
 
-    long long low = -1, high = -1;
+    // At least one index (the caller refuses an empty draw); the bounds are
+    // taken without branches, which the indices' order would defeat.
+    assert(end > startIndex);
+    long long low = std::numeric_limits<long long>::max(), high = -1;
     for (UINT i = startIndex; i < end; ++i) {
         const long long vertex = static_cast<long long>(indices_->index(i)) + baseVertexIndex;
         if (vertex < 0) return D3DERR_INVALIDCALL;
-        if (low < 0 || vertex < low) low = vertex;
-        if (vertex > high) high = vertex;
+        low = std::min(low, vertex);
+        high = std::max(high, vertex);
     }
     if (high > 0xFFFFFFFFll) return D3DERR_INVALIDCALL;
 

@@ -58,11 +58,12 @@ template <class L, bool kConstantW, bool kBlend, bool kAlphaTest>
         const bool whole = i + kLanes <= count;
         if (whole || (kBlend && row.targetEnd != nullptr && row.targetEnd - (out + i) >= kLanes)) {
             if constexpr (kBlend) {
+                // Lanes past the row keep their pixels; selected in every
+                // group, as whether a group is the row's last is no pattern a
+                // branch could learn.
                 const Ints old = L::load(out + i);
-                pixels = L::template blend<kAlphaTest>(row.blend, pixels, old);
-                if (!whole) {
-                    pixels = L::select(L::greater(L::splat(count - i), laneIndex), pixels, old);
-                }
+                pixels = L::select(L::greater(L::splat(count - i), laneIndex),
+                                   L::template blend<kAlphaTest>(row.blend, pixels, old), old);
             }
             L::store(out + i, pixels);
             continue;

@@ -15,12 +15,17 @@ constexpr TypeKeyword kTypes[] = {
     {"float4", ParameterType::Float4, 4}, {"float4x4", ParameterType::Float4x4, 16},
 };
 
-const TypeKeyword& entryOf(ParameterType type) {
-    for (const TypeKeyword& t : kTypes) {
-        if (t.type == type) return t;
+// In the enumeration's order, so that a type finds its entry without a
+// search: the size of every parameter set goes through here.
+constexpr bool inEnumerationOrder() {
+    for (std::size_t i = 0; i < std::size(kTypes); ++i) {
+        if (static_cast<std::size_t>(kTypes[i].type) != i) return false;
     }
-    return kTypes[0];  // every enumerator is in the table
+    return true;
 }
+static_assert(inEnumerationOrder());
+
+const TypeKeyword& entryOf(ParameterType type) { return kTypes[static_cast<std::size_t>(type)]; }
 
 }  // namespace
 
