@@ -1,13 +1,16 @@
 // The software renderer's costs: a clear, Present's pacing at interval ONE,
-// and one whole frame of the system's picture drawn through the layer.
+// and one whole frame of the system's picture drawn through the layer, back
+// to back and paced as the running program draws it.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "app/draw_scene.h"
 #include "gfx/graphics.h"
@@ -91,5 +94,20 @@ void BM_SystemFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SystemFrame)->Unit(benchmark::kMillisecond);
+
+// The same frame as the running program draws it: after a frame period of
+// idling. The processor wakes slower and colder than for frames drawn back to
+// back, so this, not BM_SystemFrame, is what a frame costs at 60 Hz.
+void BM_SystemFramePaced(benchmark::State& state) {
+    startProgramOnce();
+    const Selection selection;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        state.ResumeTiming();
+        drawScene(selection);
+    }
+}
+BENCHMARK(BM_SystemFramePaced)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
