@@ -90,13 +90,14 @@ program_pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/velmora.log")"
 
 # Another server may take the freed number at once: only a lock naming our
-# server, or our socket itself, is left behind.
+# server, or our socket itself, is left behind. The file system may give a new
+# server's socket the inode ours had, but not its change time.
 server=$xvfb_pid
 lock="/tmp/.X${display#:}-lock"
 socket="/tmp/.X11-unix/X${display#:}"
-socket_inode=$(stat -c %i "$socket")
+socket_identity=$(stat -c '%i %z' "$socket")
 stop "$xvfb_pid"
 xvfb_pid=
 [ ! -e "$lock" ] || [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" != "$server" ] || fail "Xvfb left its lock file behind"
-[ ! -e "$socket" ] || [ "$(stat -c %i "$socket")" != "$socket_inode" ] || fail "Xvfb left its socket behind"
+[ ! -e "$socket" ] || [ "$(stat -c '%i %z' "$socket" 2>/dev/null)" != "$socket_identity" ] || fail "Xvfb left its socket behind"
 echo "installed launcher started the program from another folder and Escape ended it"
