@@ -62,6 +62,19 @@ TEST_F(ProgramTest, CloseButtonEndsItWithStatusZero) {
     expectExit(0);
 }
 
+// The server ending under the running program ends it too, with one line,
+// rather than leaving it spinning on the dead connection.
+TEST_F(ProgramTest, LosingTheXServerEndsItWithOneLineAndStatusOne) {
+    if (x_.serverPid() < 0) GTEST_SKIP() << "the server is not the test's own to end";
+    start();
+    waitForWindow();
+    const std::string server = x_.name();
+    x_.endServer();
+    expectExit(1);
+    const std::string message = program_->standardError();
+    EXPECT_EQ(message, "velmora: lost the connection to the X display \"" + server + "\"\n");
+}
+
 TEST_F(ProgramTest, RunsCleanUnderValgrind) {
     if (access("/usr/bin/valgrind", X_OK) != 0) GTEST_SKIP() << "valgrind is not installed";
     startUnderValgrind();

@@ -93,6 +93,12 @@ void XDisplay::startServer() {
     name_.insert(name_.begin(), ':');
 }
 
+void XDisplay::endServer() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+    display_ = nullptr;
+    if (server_) server_->end();
+}
+
 XDisplay::~XDisplay() {
     if (display_ != nullptr) XCloseDisplay(display_);
     // server_ goes last: SIGTERM lets Xvfb remove its socket.

@@ -39,6 +39,9 @@ public:
     const std::string& name() const { return name_; }
     // The Xvfb this fixture started, or -1 for a server named from outside.
     pid_t serverPid() const { return server_ ? server_->pid() : -1; }
+    // Ends the fixture's own server, after closing the test's connection to
+    // it; nothing else may be asked of the display afterwards.
+    void endServer();
 
     // The top-level window of process pid whose caption starts with prefix.
     std::optional<Window> findWindow(pid_t pid, const std::string& prefix,
