@@ -4,8 +4,11 @@
 
 #include "sim/vec3.h"
 
-// A unit point mass: force and acceleration are the same number.
-struct Particle {
+// A unit point mass: force and acceleration are the same number. One cache
+// line each, so that the step's 16-byte reads of a particle, and of the force
+// sums it keeps at the same stride, never straddle two lines: with the 52-byte
+// stride, about one in five did, and the step took 5% longer.
+struct alignas(64) Particle {
     Vec3 position;
     Vec3 velocity;
     Vec3 dampingForce;  // gathered during a step, zero between steps

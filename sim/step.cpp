@@ -133,6 +133,7 @@ template <bool kAskAhead>
                                              float stiffnessScale, SumsDistance sums,
                                              const Lengths& lengths) {
     const __m128 scale = _mm_set1_ps(stiffnessScale);
+#pragma GCC unroll 4  // fewer loop instructions in the way of the sums' wait
     for (std::size_t i = 0; i < count; ++i) {
         const Spring& s = springs[i];
         const Particle& a = *s.particleA;
