@@ -1,6 +1,6 @@
 #include "app/frame_rate.h"
 
-#include <sstream>
+#include <charconv>
 
 double measureFrameRate(FrameTiming& timing, std::uint64_t reading) {
     const std::uint64_t interval = reading - timing.previousReading;
@@ -9,11 +9,13 @@ double measureFrameRate(FrameTiming& timing, std::uint64_t reading) {
     return timing.rate;
 }
 
+// to_chars in general notation at precision 6 writes what a text stream
+// writes by default (printf's %g), as one word; a stream's construction and
+// locale lookups cost more than the rest of the frame loop outside drawing.
 std::string frameRateCaption(double rate) {
-    std::ostringstream written;
-    written << rate;
-    std::istringstream readBack(written.str());
-    std::string word;
-    readBack >> word;
-    return "FPS: " + word;
+    char text[32] = "FPS: ";
+    constexpr std::size_t kPrefix = 5;
+    const auto written =
+        std::to_chars(text + kPrefix, text + sizeof text, rate, std::chars_format::general, 6);
+    return std::string(text, written.ptr);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <vector>
 
 #include "app/frame_rate.h"
 
@@ -18,6 +22,24 @@ TEST(FrameRateCaption, SixSignificantDigitsInGeneralNotation) {
         {0.0, "FPS: 0"},
     };
     for (const Case& c : cases) EXPECT_EQ(frameRateCaption(c.rate), c.caption) << c.rate;
+}
+
+// Whatever the rate, the caption is the word a default text stream writes.
+TEST(FrameRateCaption, IsWhatADefaultTextStreamWrites) {
+    auto streamed = [](double rate) {
+        std::ostringstream written;
+        written << rate;
+        return "FPS: " + written.str();
+    };
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    std::vector<double> rates = {999999.4,  999999.5,   9.999995e-5,
+                                 1e-4,      1e-5,       -0.0,
+                                 -59.94,    4.9e-324,   1.7e308,
+                                 kInfinity, -kInfinity, std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> exponent(-12.0, 12.0);
+    for (int i = 0; i < 2000; ++i) rates.push_back(std::pow(10.0, exponent(random)));
+    for (double rate : rates) EXPECT_EQ(frameRateCaption(rate), streamed(rate)) << rate;
 }
 
 // A counter of 1 GHz, as the system clock's.
