@@ -1,6 +1,7 @@
 #include "app/frame_rate.h"
 
 #include <charconv>
+#include <string_view>
 
 double measureFrameRate(FrameTiming& timing, std::uint64_t reading) {
     const std::uint64_t interval = reading - timing.previousReading;
@@ -10,12 +11,12 @@ double measureFrameRate(FrameTiming& timing, std::uint64_t reading) {
 }
 
 // to_chars in general notation at precision 6 writes what a text stream
-// writes by default (printf's %g), as one word; a stream's construction and
-// locale lookups cost more than the rest of the frame loop outside drawing.
+// writes by default (printf's %g), as one word, without building a stream and
+// looking up its locale every frame.
 std::string frameRateCaption(double rate) {
-    char text[32] = "FPS: ";
-    constexpr std::size_t kPrefix = 5;
+    constexpr std::string_view kPrefix = "FPS: ";
+    char text[32];
     const auto written =
-        std::to_chars(text + kPrefix, text + sizeof text, rate, std::chars_format::general, 6);
-    return std::string(text, written.ptr);
+        std::to_chars(text, text + sizeof text, rate, std::chars_format::general, 6);
+    return std::string(kPrefix).append(text, written.ptr);
 }
