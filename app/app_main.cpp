@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/apply_command.h"
+#include "app/command_line.h"
 #include "app/draw_scene.h"
 #include "app/frame_rate.h"
 #include "app/poll_command.h"
@@ -93,7 +94,9 @@ int run() {
 
 }  // namespace
 
-int appMain() {
+int appMain(int argc, const char* const* argv) {
+    const CommandLine command = readCommandLine(argc, argv);
+    if (command.request != Request::Run) return answerCommandLine(command, stdout, stderr);
     try {
         return run();
     } catch (const std::exception& error) {

@@ -1,9 +1,12 @@
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "gfx/effect_requirements.h"
 #include "gfx/graphics.h"
 #include "gfx/quad_geometry.h"
+#include "gfx/quoted_text.h"
 
 namespace {
 
@@ -25,6 +28,19 @@ std::string bufferText(ID3DXBuffer* buffer) {
     while (!message.empty() && (message.back() == '\0' || message.back() == '\n'))
         message.pop_back();
     return message;
+}
+
+// A missing effect file most often means the program was started from
+// another folder: the message says where it looked and how it is started.
+std::string whereEffectFilesAreRead(const char* path) {
+    std::error_code error;
+    if (std::filesystem::symlink_status(path, error).type() !=
+        std::filesystem::file_type::not_found)
+        return {};
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    const std::string shown = error ? "" : " " + quotedText(folder.native());
+    return " (the effect files are read from the working directory" + shown +
+           ": run it in runtime/, or use 'bash scripts/run' or the installed velmora)";
 }
 
 }  // namespace
@@ -51,7 +67,7 @@ void Graphics::createResources() {
                 message += ": " + bufferText(errors);
                 errors->Release();
             }
-            throw std::runtime_error(message);
+            throw std::runtime_error(message + whereEffectFilesAreRead(file.path));
         }
         if (errors != nullptr) errors->Release();
         effects[file.name] = effectSlot;  // released with the others should the check below fail

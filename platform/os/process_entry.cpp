@@ -22,11 +22,11 @@ int endOnLostDisplay(Display* display) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     preferSoftwarePresentation();
     // A write to a server that is gone then fails and reaches the handler,
     // instead of ending the process without a word.
     signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(endOnLostDisplay);
-    return appMain();
+    return appMain(argc, argv);
 }

@@ -5,8 +5,8 @@
 
 #include <stdlib.h>
 
-// The program's own entry function: no arguments, returns the exit status.
-int appMain();
+// The program's own entry function: main's arguments, returns the exit status.
+int appMain(int argc, const char* const* argv);
 
 // SDL 1.2 here runs on SDL2, which shows the window's surface through an
 // OpenGL renderer by default: on machines without a GPU that is software GL

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The program started with no arguments.
+const char* const kNoArguments[] = {"velmora", nullptr};
+
 // Stands for the program's other globals, the particle and spring stores
 // among them: g_graphics is made before them all, so it is destroyed after.
 struct OtherGlobal {
@@ -69,7 +72,7 @@ std::int64_t quitOnFirstFrame() {
     recordPlatformCallsTo(fd);
     setCounterClock({600, quitOnFirstFrame});
     if (chdir(VELMORA_RUNTIME_DIR) != 0) _exit(126);
-    const int status = appMain();
+    const int status = appMain(1, kNoArguments);
     recordPlatformCall("appMain returned %d", status);
     if (g_graphics.d3d != nullptr) {
         g_probe.wrap(g_graphics.d3d);

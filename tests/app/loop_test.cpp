@@ -20,6 +20,9 @@
 
 namespace {
 
+// The program started with no arguments.
+const char* const kNoArguments[] = {"velmora", nullptr};
+
 constexpr std::int64_t kTicksPerSecond = 600;
 constexpr std::int64_t kOneHour = 3600 * kTicksPerSecond;
 constexpr std::int64_t kSixtiethOfASecond = kTicksPerSecond / 60;
@@ -131,7 +134,7 @@ TEST(EntryLoop, StartsUpRunsFramesInOrderAndEndsOnEscape) {
     ASSERT_EQ(chdir(VELMORA_RUNTIME_DIR), 0);
     setCounterClock({kTicksPerSecond, scriptedReading});
 
-    EXPECT_EQ(appMain(), 0);
+    EXPECT_EQ(appMain(1, kNoArguments), 0);
 
     ASSERT_EQ(g_frame, 4);
     expectFirstStepByGravityTimesTheRate();
@@ -164,7 +167,7 @@ TEST(EntryLoop, VideoModeFailureIsOneLineAndStatusOne) {
     setCounterClock({kTicksPerSecond, unexpectedFrame});
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
     ::testing::internal::CaptureStderr();
-    const int status = appMain();
+    const int status = appMain(1, kNoArguments);
     const std::string message = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 1);
     EXPECT_EQ(message.rfind("velmora: cannot set the 800x600 video mode: ", 0), 0u) << message;

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The program started with no arguments.
+const char* const kNoArguments[] = {"velmora", nullptr};
+
 namespace fs = std::filesystem;
 
 constexpr const char* kSprite = "data/Shaders/Sprite.fx";
@@ -66,7 +69,7 @@ std::int64_t quitAtFirstFrame() { std::exit(0); }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (chdir(folder.c_str()) != 0) std::exit(99);
     setCounterClock({1000, quitAtFirstFrame});
-    std::exit(appMain());
+    std::exit(appMain(1, kNoArguments));
 }
 
 void replaceOnce(const fs::path& file, const std::string& from, const std::string& to) {
@@ -91,15 +94,6 @@ struct Refusal {
 
 std::vector<Refusal> refusals() {
     return {
-        {"BasicHLSL.fx missing, Sprite.fx present",
-         [](const RuntimeCopy& d) { fs::remove(d / kClay); },
-         "cannot load effect BasicHLSL.fx: BasicHLSL.fx(1,1): error: cannot open the file: No such "
-         "file or directory"},
-        {"Sprite.fx missing, BasicHLSL.fx present",
-         [](const RuntimeCopy& d) { fs::remove(d / kSprite); },
-         "cannot load effect data/Shaders/Sprite.fx: data/Shaders/Sprite.fx(1,1): error: cannot "
-         "open the file: No "
-         "such file or directory"},
         {"Sprite.fx a directory",
          [](const RuntimeCopy& d) {
              fs::remove(d / kSprite);
@@ -170,6 +164,31 @@ TEST(EffectRequirementsDeathTest, EachMissingRequirementEndsStartUpWithItsLine) 
         EXPECT_EXIT(
             startIn(folder.root()), ::testing::ExitedWithCode(1),
             ::testing::Matcher<const std::string&>("velmora: " + std::string(refusal.line) + "\n"));
+    }
+}
+
+// A missing file most often means a start from another folder: the line
+// adds where the files are read from and how the program is started. A file
+// that is there but wrong (a directory, above) gets no such advice.
+TEST(EffectRequirementsDeathTest, MissingFileLineSaysWhereTheFilesAreRead) {
+    struct Missing {
+        const char* file;
+        const char* removed;
+    };
+    for (const Missing missing :
+         {Missing{kClay, kClay}, Missing{kSprite, kSprite}, Missing{kSprite, "data"}}) {
+        SCOPED_TRACE(missing.removed);
+        const RuntimeCopy folder;
+        fs::remove_all(folder / missing.removed);
+        const std::string file = missing.file;
+        EXPECT_EXIT(startIn(folder.root()), ::testing::ExitedWithCode(1),
+                    ::testing::Matcher<const std::string&>(
+                        "velmora: cannot load effect " + file + ": " + file +
+                        "(1,1): error: cannot open the file: No such file or directory (the "
+                        "effect files are read from the working directory '" +
+                        folder.root().string() +
+                        "': run it in runtime/, or use 'bash scripts/run' or the installed "
+                        "velmora)\n"));
     }
 }
 

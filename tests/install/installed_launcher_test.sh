@@ -53,6 +53,12 @@ man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "
     fail "man cannot format the manual page: $man_warnings"
 [ -z "$man_warnings" ] || fail "the manual page has warnings: $man_warnings"
 
+# The launcher passes its arguments on, each one whole.
+version=$("$prefix/bin/velmora" --version) || fail "the launcher's --version failed"
+[[ "$version" == "velmora "[0-9]* ]] || fail "the launcher's --version printed: $version"
+refusal=$("$prefix/bin/velmora" 'a b' 2>&1) && fail "the launcher started the program with an argument"
+[ "$refusal" = "velmora: unexpected argument 'a b' (try --help)" ] || fail "the launcher's arguments: $refusal"
+
 # The server picks a free display number and writes it to the file.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
