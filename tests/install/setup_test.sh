@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# scripts/setup on a system without apt: it names the packages and goes on
+# when what they provide is found, and fails naming what is not.
+#
+#     setup_test.sh SOURCE_DIR
+set -euo pipefail
+
+setup="$1/scripts/setup"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Every command on the PATH but apt-get and dpkg-query.
+mkdir "$work/bin"
+IFS=: read -ra folders <<<"$PATH"
+for folder in "${folders[@]}"; do
+    for command in "$folder"/*; do
+        name=${command##*/}
+        case "$name" in apt-get | dpkg-query) continue ;; esac
+        [ -x "$command" ] && [ ! -e "$work/bin/$name" ] && ln -s "$command" "$work/bin/$name"
+    done
+done
+without_apt() { PATH="$work/bin" "$@"; }
+
+out=$(without_apt bash "$setup" run 2>&1) || fail "setup run refused a system that has everything: $out"
+[[ "$out" == *"libsdl1.2-compat-dev"* ]] || fail "setup run does not name the packages: $out"
+[[ "$out" != *"libgtest-dev"* ]] || fail "setup run names a test package: $out"
+[[ "$out" == *"were found; going on"* ]] || fail "setup run does not say it goes on: $out"
+out=$(without_apt bash "$setup" test 2>&1) || fail "setup test refused a system that has everything: $out"
+[[ "$out" == *"libgtest-dev"* ]] || fail "setup test does not name the test packages: $out"
+
+# pkg-config finds no library at all.
+status=0
+out=$(PKG_CONFIG_LIBDIR="$work/none" PKG_CONFIG_PATH= without_apt bash "$setup" run 2>&1) || status=$?
+[ "$status" -eq 1 ] || fail "setup run with no libraries ended with status $status: $out"
+[[ "$(tail -n 1 <<<"$out")" == "Not found: libsdl1.2-compat-dev libsdl-ttf2.0-dev libx11-dev libxext-dev libpng-dev" ]] ||
+    fail "setup run does not name the missing libraries: $out"
+echo "setup without apt names the packages, goes on when found and stops when not"
