@@ -18,12 +18,10 @@ fail() {
 mkdir "$work/bin"
 IFS=: read -ra folders <<<"$PATH"
 for folder in "${folders[@]}"; do
-    for command in "$folder"/*; do
-        name=${command##*/}
-        case "$name" in apt-get | dpkg-query) continue ;; esac
-        [ -x "$command" ] && [ ! -e "$work/bin/$name" ] && ln -s "$command" "$work/bin/$name"
-    done
+    # A name already linked from an earlier folder stays as it is.
+    [ -d "$folder" ] && ln -s "$folder"/* "$work/bin/" 2>/dev/null || true
 done
+rm -f "$work/bin/apt-get" "$work/bin/dpkg-query"
 without_apt() { PATH="$work/bin" "$@"; }
 
 out=$(without_apt bash "$setup" run 2>&1) || fail "setup run refused a system that has everything: $out"
