@@ -35,7 +35,8 @@ CommandLine readCommandLine(int argc, const char* const* argv) {
         }
     }
     // The program takes no operands.
-    if (firstOperand != nullptr) return {Request::Wrong, refusal("unexpected argument", firstOperand)};
+    if (firstOperand != nullptr)
+        return {Request::Wrong, refusal("unexpected argument", firstOperand)};
     return {};
 }
 

@@ -107,7 +107,8 @@ TEST(CommandLine, HelpThatCannotBeWrittenFailsWithStatusOne) {
     std::FILE* err = std::tmpfile();
     EXPECT_EQ(answerCommandLine({Request::Help, {}}, full, err), 1);
     std::fclose(full);
-    EXPECT_EQ(contentsOf(err), "velmora: cannot write to standard output: No space left on device\n");
+    EXPECT_EQ(contentsOf(err),
+              "velmora: cannot write to standard output: No space left on device\n");
     std::fclose(err);
 }
 
