@@ -39,7 +39,7 @@ grep -q '^\./usr/bin/' <<<"$files" && fail "the package has a /usr/bin"
 # The launcher names the installed paths, not the staging folder.
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/games/velmora >"$work/launcher"
 grep -qx "cd '/usr/share/velmora' || exit 1" "$work/launcher" || fail "launcher: $(cat "$work/launcher")"
-grep -qx "exec '/usr/libexec/velmora/velmora'" "$work/launcher" || fail "launcher: $(cat "$work/launcher")"
+grep -qx "exec '/usr/libexec/velmora/velmora' \"\$@\"" "$work/launcher" || fail "launcher: $(cat "$work/launcher")"
 
 status=0
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || status=$?
