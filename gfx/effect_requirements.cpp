@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/printable_text.h"
+
 namespace {
 
 // A parameter as the scene sets it: a bool, a float, a float vector
@@ -49,7 +51,7 @@ bool classFits(D3DXPARAMETER_CLASS found, const Need& need) {
 }
 
 [[noreturn]] void fail(const char* path, const std::string& what) {
-    throw std::runtime_error("effect " + std::string(path) + ": " + what);
+    throw std::runtime_error("effect " + printable(path) + ": " + what);
 }
 
 void requireParameter(ID3DXEffect& effect, const char* path, const Need& need) {

@@ -4,6 +4,7 @@
 #include "gfx/effect_requirements.h"
 #include "gfx/graphics.h"
 #include "gfx/quad_geometry.h"
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -46,9 +47,11 @@ void Graphics::createResources() {
             D3DXCreateEffectFromFileA(device, file.path, nullptr, nullptr, D3DXFX_NOT_CLONEABLE,
                                       nullptr, &effectSlot, &errors);
         if (FAILED(result) || effectSlot == nullptr) {
-            std::string message = "cannot load effect " + std::string(file.path);
+            std::string message = "cannot load effect " + printable(file.path);
             if (errors != nullptr) {
-                message += ": " + bufferText(errors);
+                // The loader's message cuts its tokens itself: kept whole,
+                // with any control character (of a file name, say) escaped.
+                message += ": " + printable(bufferText(errors), std::string_view::npos);
                 errors->Release();
             }
             throw std::runtime_error(message);
