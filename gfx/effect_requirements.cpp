@@ -1,5 +1,6 @@
 #include "gfx/effect_requirements.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -80,8 +81,12 @@ void requireSceneEffect(ID3DXEffect& effect, const char* path, const char* regis
     if (technique == nullptr || FAILED(effect.GetTechniqueDesc(technique, &desc))) {
         fail(path, "no technique '" + std::string(kSceneTechnique) + "'");
     }
-    if (desc.Passes == 0)
-        fail(path, "technique '" + std::string(kSceneTechnique) + "' has no pass");
+    // A valid effect that draws nothing: the scene still begins and ends it.
+    if (desc.Passes == 0) {
+        std::fprintf(stderr,
+                     "velmora: effect %s: technique '%s' has no pass; nothing is drawn with it\n",
+                     printable(path).c_str(), kSceneTechnique);
+    }
     for (const Need& need : kEveryEffect) requireParameter(effect, path, need);
     if (std::string_view(registeredName) != "Sprite") return;
     for (const Need& need : kParticleEffect) requireParameter(effect, path, need);

@@ -21,9 +21,11 @@ namespace fs = std::filesystem;
 // The runtime files with a BasicHLSL.fx that does not parse.
 class BrokenRuntime {
 public:
-    BrokenRuntime() : root_(fs::temp_directory_path() / ("velmora-e2e-broken-" + std::to_string(getpid()))) {
+    BrokenRuntime()
+        : root_(fs::temp_directory_path() / ("velmora-e2e-broken-" + std::to_string(getpid()))) {
         fs::create_directories(root_ / "data/Shaders");
-        fs::copy_file(VELMORA_RUNTIME_DIR "/data/Shaders/Sprite.fx", root_ / "data/Shaders/Sprite.fx");
+        fs::copy_file(VELMORA_RUNTIME_DIR "/data/Shaders/Sprite.fx",
+                      root_ / "data/Shaders/Sprite.fx");
         std::ofstream(root_ / "BasicHLSL.fx") << "not an effect\n";
     }
     ~BrokenRuntime() { fs::remove_all(root_); }

@@ -24,7 +24,10 @@ TEST(PrintableText, CutsAndEscapesOutsideText) {
         {"ESC and BEL", "\x1b[31mred\a", "\\x1b[31mred\\x07"},
         {"NUL, tab, CR, DEL", std::string("a\0b\t\r\x7f", 6), "a\\x00b\\x09\\x0d\\x7f"},
         {"a backslash is told from an escape", "\\x0a", "\\\\x0a"},
-        {"C1 control CSI in UTF-8", "a\xc2\x9b" "31m", "a\\xc2\\x9b31m"},
+        {"C1 control CSI in UTF-8",
+         "a\xc2\x9b"
+         "31m",
+         "a\\xc2\\x9b31m"},
         {"other UTF-8 kept", "caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
         {"a cut does not split a character", std::string(63, 'A') + "\xc3\xa9",
          std::string(63, 'A') + "..."},
