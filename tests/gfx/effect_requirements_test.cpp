@@ -20,6 +20,7 @@
 
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
+#include "tests/support/key_event.h"
 
 namespace {
 
@@ -199,11 +200,7 @@ std::int64_t pressEscapeInThirdFrame() {
     static std::int64_t reading = 0;
     if (++reading > 1000) std::exit(2);  // Escape was not taken
     if (reading == 3) {
-        SDL_Event escape{};
-        escape.type = SDL_KEYDOWN;
-        escape.key.type = SDL_KEYDOWN;
-        escape.key.state = SDL_PRESSED;
-        escape.key.keysym.sym = SDLK_ESCAPE;
+        SDL_Event escape = keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
         SDL_PushEvent(&escape);
     }
     return reading * 16;
