@@ -28,7 +28,7 @@ std::vector<ChildProcess*>& liveChildren() {
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execChild(const std::string& program, const std::vector<char*>& argv,
                             int stderrFd, const std::string& workingDirectory,
-                            const std::vector<std::string>& extraEnv, int keptFd, pid_t parent) {
+                            const std::vector<std::string>& extraEnv, pid_t parent) {
     // Ends with the test process even when that is killed outright.
     if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(125);
     signal(SIGPIPE, SIG_DFL);  // the test ignores it; the child must not inherit that
@@ -36,7 +36,6 @@ std::vector<ChildProcess*>& liveChildren() {
     const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
     dup2(devNull, STDIN_FILENO);
     dup2(devNull, STDOUT_FILENO);
-    if (keptFd >= 0 && fcntl(keptFd, F_SETFD, 0) != 0) _exit(125);
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
     for (const std::string& assignment : extraEnv) putenv(const_cast<char*>(assignment.c_str()));
     execv(program.c_str(), argv.data());
@@ -47,7 +46,7 @@ std::vector<ChildProcess*>& liveChildren() {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& workingDirectory,
-                           const std::vector<std::string>& extraEnv, int keptFd) {
+                           const std::vector<std::string>& extraEnv) {
     char pattern[] = "/tmp/velmora-e2e-stderr-XXXXXX";
     const int stderrFd = mkostemp(pattern, O_CLOEXEC);
     if (stderrFd < 0) throw std::runtime_error("mkstemp failed");
@@ -59,7 +58,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
     const pid_t parent = getpid();
     pid_ = fork();
-    if (pid_ == 0) execChild(program, argv, stderrFd, workingDirectory, extraEnv, keptFd, parent);
+    if (pid_ == 0) execChild(program, argv, stderrFd, workingDirectory, extraEnv, parent);
     close(stderrFd);
     if (pid_ < 0) {
         unlink(stderrPath_.c_str());

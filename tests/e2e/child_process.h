@@ -13,12 +13,8 @@
 // leaves a program or a server behind.
 class ChildProcess {
 public:
-    // keptFd, when not -1, stays open in the child under the same number
-    // (the end of a pipe the child writes to); every other descriptor of
-    // the test is closed on exec.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& workingDirectory, const std::vector<std::string>& extraEnv,
-                 int keptFd = -1);
+                 const std::string& workingDirectory, const std::vector<std::string>& extraEnv);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
