@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/unnamed_file.h"
 
 namespace {
 
@@ -47,10 +47,8 @@ std::vector<ChildProcess*>& liveChildren() {
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& workingDirectory,
                            const std::vector<std::string>& extraEnv) {
-    char pattern[] = "/tmp/velmora-e2e-stderr-XXXXXX";
-    const int stderrFd = mkostemp(pattern, O_CLOEXEC);
-    if (stderrFd < 0) throw std::runtime_error("mkstemp failed");
-    stderrPath_ = pattern;
+    stderrFd_ = openUnnamedFile();
+    if (stderrFd_ < 0) throw std::runtime_error("cannot make a file for standard error");
 
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -58,24 +56,19 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
     const pid_t parent = getpid();
     pid_ = fork();
-    if (pid_ == 0) execChild(program, argv, stderrFd, workingDirectory, extraEnv, parent);
-    close(stderrFd);
+    if (pid_ == 0) execChild(program, argv, stderrFd_, workingDirectory, extraEnv, parent);
     if (pid_ < 0) {
-        unlink(stderrPath_.c_str());
+        close(stderrFd_);
         throw std::runtime_error("fork failed");
     }
     liveChildren().push_back(this);
 }
 
 ChildProcess::~ChildProcess() {
-    end();
+    terminate(kGrace);
+    close(stderrFd_);
     auto& children = liveChildren();
     children.erase(std::remove(children.begin(), children.end(), this), children.end());
-}
-
-void ChildProcess::end() {
-    terminate(kGrace);
-    unlink(stderrPath_.c_str());
 }
 
 bool ChildProcess::running() { return !waitForExit(0ms).has_value(); }
@@ -103,14 +96,10 @@ void ChildProcess::terminate(std::chrono::milliseconds grace) {
     waitForExit(kGrace);
 }
 
-std::string ChildProcess::standardError() const {
-    std::ifstream in(stderrPath_);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ChildProcess::standardError() const { return readWhole(stderrFd_); }
 
 void endAllChildren() {
     const std::vector<ChildProcess*> children = liveChildren();
-    for (auto child = children.rbegin(); child != children.rend(); ++child) (*child)->end();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        (*child)->terminate(kGrace);
 }

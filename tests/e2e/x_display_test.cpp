@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -80,22 +79,19 @@ TEST(XDisplayDeathTest, ABrokenConnectionEndsTheChildrenAndTheTest) {
     const auto loseTheServer = [&pids] {
         XDisplay x;
         ChildProcess program("/bin/sleep", {"600"}, "", {});
-        std::ofstream(pids) << x.serverPid() << ' ' << program.pid() << ' '
-                            << program.standardErrorPath() << '\n';
+        std::ofstream(pids) << x.serverPid() << ' ' << program.pid() << '\n';
         kill(x.serverPid(), SIGTERM);  // the server goes away under the test
         int px = 0, py = 0;
         for (;;) x.pointer(&px, &py);
     };
     EXPECT_EXIT(loseTheServer(), ::testing::ExitedWithCode(1), "connection to X server .* broke");
     pid_t server = -1, program = -1;
-    std::string programOutput;
-    std::ifstream(pids) >> server >> program >> programOutput;
+    std::ifstream(pids) >> server >> program;
     std::remove(pids);
     ASSERT_GT(program, 0);
     // Reaped by the test before it exited, so gone at once, not a zombie.
     EXPECT_TRUE(gone(server));
     EXPECT_TRUE(gone(program));
-    EXPECT_FALSE(std::filesystem::exists(programOutput)) << "its captured output is left behind";
 }
 
 // Whether the pipe reaches its end (every writer gone) before the deadline;

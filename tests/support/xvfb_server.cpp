@@ -12,6 +12,8 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/unnamed_file.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -68,15 +70,15 @@ XvfbServer::XvfbServer(const std::string& screen, const std::vector<std::string>
                        std::chrono::milliseconds startTimeout) {
     std::vector<std::string> args = wrapper;
     // -noreset: the server must not reset when its last client leaves.
-    for (const char* arg : {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0"}) args.push_back(arg);
+    for (const char* arg : {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0"})
+        args.push_back(arg);
     args.push_back(screen);
     for (const char* arg : {"-noreset", "-nolisten", "tcp"}) args.push_back(arg);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    // Unnamed, so nothing is left behind however the test ends.
-    output_ = open("/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    output_ = openUnnamedFile();
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return;
     const pid_t parent = getpid();
@@ -100,16 +102,7 @@ XvfbServer::~XvfbServer() {
     servers.erase(std::remove(servers.begin(), servers.end(), this), servers.end());
 }
 
-std::string XvfbServer::output() const {
-    std::string text;
-    char chunk[4096];
-    ssize_t got = 0;
-    for (off_t at = 0; output_ >= 0 && (got = pread(output_, chunk, sizeof chunk, at)) > 0;
-         at += got) {
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    return text;
-}
+std::string XvfbServer::output() const { return readWhole(output_); }
 
 void XvfbServer::end() {
     if (pid_ <= 0 || ended_) return;
