@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "app/apply_command.h"
 #include "app/command_line.h"
@@ -13,25 +14,28 @@
 #include "gfx/graphics.h"
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
+#include "platform/printable_text.h"
 #include "sim/lattice.h"
 #include "sim/step.h"
 
 namespace {
 
 [[noreturn]] void failSdl(const std::string& what) {
-    throw std::runtime_error(what + ": " + SDL_GetError());
+    throw std::runtime_error(what + ": " + printable(SDL_GetError()));
 }
 
 bool askedForVideoDriver() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return driver != nullptr && driver[0] != '\0';
+    // The entry's own order is no choice of the user's.
+    return driver != nullptr && driver[0] != '\0' &&
+           std::string_view(driver) != kUnnamedVideoDrivers;
 }
 
 std::string whyNoDisplay() {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr) return "DISPLAY is unset";
     if (display[0] == '\0') return "DISPLAY is empty";
-    return "cannot open display \"" + std::string(display) + "\"";
+    return "cannot open display \"" + printable(display) + "\"";
 }
 
 // Without a display SDL quietly falls back to a windowless driver, and the

@@ -4,14 +4,14 @@
 #include <cstring>
 #include <string_view>
 
-#include "gfx/quoted_text.h"
+#include "platform/printable_text.h"
 
 namespace {
 
 constexpr int kWrongArgumentStatus = 2;
 
 std::string refusal(const char* what, std::string_view argument) {
-    return std::string(what) + " " + quotedText(argument) + " (try --help)";
+    return std::string(what) + " " + quote(argument) + " (try --help)";
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "gfx/effect_requirements.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -49,7 +52,7 @@ bool classFits(D3DXPARAMETER_CLASS found, const Need& need) {
 }
 
 [[noreturn]] void fail(const char* path, const std::string& what) {
-    throw std::runtime_error("effect " + std::string(path) + ": " + what);
+    throw std::runtime_error("effect " + printable(path) + ": " + what);
 }
 
 void requireParameter(ID3DXEffect& effect, const char* path, const Need& need) {
@@ -78,8 +81,12 @@ void requireSceneEffect(ID3DXEffect& effect, const char* path, const char* regis
     if (technique == nullptr || FAILED(effect.GetTechniqueDesc(technique, &desc))) {
         fail(path, "no technique '" + std::string(kSceneTechnique) + "'");
     }
-    if (desc.Passes == 0)
-        fail(path, "technique '" + std::string(kSceneTechnique) + "' has no pass");
+    // A valid effect that draws nothing: the scene still begins and ends it.
+    if (desc.Passes == 0) {
+        std::fprintf(stderr,
+                     "velmora: effect %s: technique '%s' has no pass; nothing is drawn with it\n",
+                     printable(path).c_str(), kSceneTechnique);
+    }
     for (const Need& need : kEveryEffect) requireParameter(effect, path, need);
     if (std::string_view(registeredName) != "Sprite") return;
     for (const Need& need : kParticleEffect) requireParameter(effect, path, need);

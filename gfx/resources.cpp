@@ -6,7 +6,7 @@
 #include "gfx/effect_requirements.h"
 #include "gfx/graphics.h"
 #include "gfx/quad_geometry.h"
-#include "gfx/quoted_text.h"
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string whereEffectFilesAreRead(const char* path) {
         std::filesystem::file_type::not_found)
         return {};
     const std::filesystem::path folder = std::filesystem::current_path(error);
-    const std::string shown = error ? "" : " " + quotedText(folder.native());
+    const std::string shown = error ? "" : " " + quote(folder.native());
     return " (the effect files are read from the working directory" + shown +
            ": run it in runtime/, or use 'bash scripts/run' or the installed velmora)";
 }
@@ -62,9 +62,11 @@ void Graphics::createResources() {
             D3DXCreateEffectFromFileA(device, file.path, nullptr, nullptr, D3DXFX_NOT_CLONEABLE,
                                       nullptr, &effectSlot, &errors);
         if (FAILED(result) || effectSlot == nullptr) {
-            std::string message = "cannot load effect " + std::string(file.path);
+            std::string message = "cannot load effect " + printable(file.path);
             if (errors != nullptr) {
-                message += ": " + bufferText(errors);
+                // The loader's message cuts its tokens itself: kept whole,
+                // with any control character (of a file name, say) escaped.
+                message += ": " + printable(bufferText(errors), std::string_view::npos);
                 errors->Release();
             }
             throw std::runtime_error(message + whereEffectFilesAreRead(file.path));

@@ -1,10 +1,15 @@
 #include "platform/os/process_entry.h"
 
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/printable_text.h"
 
 namespace {
 
@@ -15,15 +20,35 @@ namespace {
 // without them (the shared image goes with the process).
 int endOnLostDisplay(Display* display) {
     std::fprintf(stderr, "velmora: lost the connection to the X display \"%s\"\n",
-                 DisplayString(display));
+                 printable(DisplayString(display)).c_str());
     std::fflush(nullptr);
     _exit(1);
+}
+
+// Started with a standard stream closed, the program's first file or socket
+// would take its number: the X connection as descriptor 2 gets the error
+// line in its protocol stream, and the next request waits for ever. So each
+// closed one is opened on /dev/null before anything else is opened.
+bool openClosedStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number: fd itself, as the ones below it are open.
+        if (open("/dev/null", O_RDWR) != fd) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!openClosedStandardStreams()) {
+        // Standard error may itself be the stream that could not be opened.
+        std::fprintf(stderr, "velmora: cannot open /dev/null for a closed standard stream: %s\n",
+                     std::strerror(errno));
+        return 1;
+    }
     preferSoftwarePresentation();
+    leaveWaylandUnprobed();
     // A write to a server that is gone then fails and reaches the handler,
     // instead of ending the process without a word.
     signal(SIGPIPE, SIG_IGN);

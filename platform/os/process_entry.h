@@ -17,3 +17,20 @@ inline void preferSoftwarePresentation() {
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
 }
+
+// The video drivers SDL2 tries when the user names none: its own order but
+// Wayland, whose library prints a line of its own when there is no Wayland
+// session (it cannot find its runtime folder, say), ahead of the program's
+// one line. The program draws to X11; SDL's Wayland path was only its
+// fallback.
+inline constexpr const char* kUnnamedVideoDrivers = "x11,kmsdrm,offscreen";
+
+// Names kUnnamedVideoDrivers for SDL unless the user named a driver or runs
+// a Wayland session; call before SDL_Init.
+inline void leaveWaylandUnprobed() {
+    const char* named = getenv("SDL_VIDEODRIVER");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if ((named != nullptr && named[0] != '\0') || (wayland != nullptr && wayland[0] != '\0'))
+        return;
+    setenv("SDL_VIDEODRIVER", kUnnamedVideoDrivers, 1);
+}

@@ -18,6 +18,7 @@
 #include "platform/os/call_record.h"
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
+#include "tests/support/key_event.h"
 
 namespace {
 
@@ -59,11 +60,7 @@ private:
 Direct3DReleaseProbe g_probe;
 
 std::int64_t quitOnFirstFrame() {
-    SDL_Event quit{};
-    quit.type = SDL_KEYDOWN;
-    quit.key.type = SDL_KEYDOWN;
-    quit.key.state = SDL_PRESSED;
-    quit.key.keysym.sym = SDLK_ESCAPE;
+    SDL_Event quit = keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
     SDL_PushEvent(&quit);
     return 1;
 }

@@ -2,19 +2,11 @@
 
 #include <cstdlib>
 
+#include "tests/support/key_event.h"
+
 namespace {
 
 void push(SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 0) << SDL_GetError(); }
-
-SDL_Event keyEvent(Uint8 type, SDLKey key, SDLMod modifiers) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = modifiers;
-    return event;
-}
 
 }  // namespace
 

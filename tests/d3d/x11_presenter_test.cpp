@@ -8,14 +8,12 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tests/support/xvfb_server.h"
 
 namespace {
 
@@ -26,40 +24,13 @@ constexpr int kWidth = 64, kHeight = 48;
 // as a server on another machine cannot.
 class Server {
 public:
-    Server(const std::string& depth, bool isolateIpc) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const int quiet = open("/dev/null", O_WRONLY);  // the server's start-up chatter
-            dup2(quiet, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]), screen = "64x48x" + depth;
-            std::vector<const char*> argv;
-            if (isolateIpc) argv = {"/usr/bin/unshare", "--ipc"};
-            for (const char* arg : {"/usr/bin/Xvfb", "-displayfd", fd.c_str(), "-screen", "0",
-                                    screen.c_str(), "-noreset", "-nolisten", "tcp"}) {
-                argv.push_back(arg);
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], const_cast<char* const*>(argv.data()));
-            _exit(127);
-        }
-        close(fds[1]);
-        // Up to the newline: the server ends if it cannot write all of it.
-        std::string number;
-        char c = 0;
-        while (pid_ > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return;
-        display_ = XOpenDisplay((":" + number).c_str());
+    Server(const std::string& depth, bool isolateIpc)
+        : xvfb_("64x48x" + depth, isolateIpc ? std::vector<std::string>{"/usr/bin/unshare", "--ipc"}
+                                             : std::vector<std::string>{}) {
+        if (!xvfb_.name().empty()) display_ = XOpenDisplay(xvfb_.name().c_str());
     }
     ~Server() {
         if (display_ != nullptr) XCloseDisplay(display_);
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
     }
     Display* display() const { return display_; }
 
@@ -86,7 +57,7 @@ public:
     }
 
 private:
-    pid_t pid_ = -1;
+    XvfbServer xvfb_;  // ended after the connection is closed
     Display* display_ = nullptr;
 };
 

@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/unnamed_file.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ std::vector<ChildProcess*>& liveChildren() {
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execChild(const std::string& program, const std::vector<char*>& argv,
                             int stderrFd, const std::string& workingDirectory,
-                            const std::vector<std::string>& extraEnv, int keptFd, pid_t parent) {
+                            const std::vector<std::string>& extraEnv, pid_t parent) {
     // Ends with the test process even when that is killed outright.
     if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(125);
     signal(SIGPIPE, SIG_DFL);  // the test ignores it; the child must not inherit that
@@ -36,7 +36,6 @@ std::vector<ChildProcess*>& liveChildren() {
     const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
     dup2(devNull, STDIN_FILENO);
     dup2(devNull, STDOUT_FILENO);
-    if (keptFd >= 0 && fcntl(keptFd, F_SETFD, 0) != 0) _exit(125);
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
     for (const std::string& assignment : extraEnv) putenv(const_cast<char*>(assignment.c_str()));
     execv(program.c_str(), argv.data());
@@ -47,11 +46,9 @@ std::vector<ChildProcess*>& liveChildren() {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const std::string& workingDirectory,
-                           const std::vector<std::string>& extraEnv, int keptFd) {
-    char pattern[] = "/tmp/velmora-e2e-stderr-XXXXXX";
-    const int stderrFd = mkostemp(pattern, O_CLOEXEC);
-    if (stderrFd < 0) throw std::runtime_error("mkstemp failed");
-    stderrPath_ = pattern;
+                           const std::vector<std::string>& extraEnv) {
+    stderrFd_ = openUnnamedFile();
+    if (stderrFd_ < 0) throw std::runtime_error("cannot make a file for standard error");
 
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -59,24 +56,19 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
     const pid_t parent = getpid();
     pid_ = fork();
-    if (pid_ == 0) execChild(program, argv, stderrFd, workingDirectory, extraEnv, keptFd, parent);
-    close(stderrFd);
+    if (pid_ == 0) execChild(program, argv, stderrFd_, workingDirectory, extraEnv, parent);
     if (pid_ < 0) {
-        unlink(stderrPath_.c_str());
+        close(stderrFd_);
         throw std::runtime_error("fork failed");
     }
     liveChildren().push_back(this);
 }
 
 ChildProcess::~ChildProcess() {
-    end();
+    terminate(kGrace);
+    close(stderrFd_);
     auto& children = liveChildren();
     children.erase(std::remove(children.begin(), children.end(), this), children.end());
-}
-
-void ChildProcess::end() {
-    terminate(kGrace);
-    unlink(stderrPath_.c_str());
 }
 
 bool ChildProcess::running() { return !waitForExit(0ms).has_value(); }
@@ -104,14 +96,10 @@ void ChildProcess::terminate(std::chrono::milliseconds grace) {
     waitForExit(kGrace);
 }
 
-std::string ChildProcess::standardError() const {
-    std::ifstream in(stderrPath_);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ChildProcess::standardError() const { return readWhole(stderrFd_); }
 
 void endAllChildren() {
     const std::vector<ChildProcess*> children = liveChildren();
-    for (auto child = children.rbegin(); child != children.rend(); ++child) (*child)->end();
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        (*child)->terminate(kGrace);
 }

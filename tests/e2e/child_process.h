@@ -7,18 +7,15 @@
 #include <string>
 #include <vector>
 
-// A program started for a test, with its standard error captured to a file.
+// A program started for a test, with its standard error captured to a file
+// without a name, which nothing can leave behind.
 // It gets SIGTERM when the test process dies, however that happens, and the
 // destructor ends it (SIGTERM, then SIGKILL if it does not go), so no test
 // leaves a program or a server behind.
 class ChildProcess {
 public:
-    // keptFd, when not -1, stays open in the child under the same number
-    // (the end of a pipe the child writes to); every other descriptor of
-    // the test is closed on exec.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::string& workingDirectory, const std::vector<std::string>& extraEnv,
-                 int keptFd = -1);
+                 const std::string& workingDirectory, const std::vector<std::string>& extraEnv);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -31,16 +28,13 @@ public:
     // SIGTERM, and SIGKILL if it is still there after the grace time.
     void terminate(std::chrono::milliseconds grace);
     std::string standardError() const;
-    const std::string& standardErrorPath() const { return stderrPath_; }
-    // terminate(), then the captured standard error is removed.
-    void end();
 
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
-    std::string stderrPath_;
+    int stderrFd_ = -1;
 };
 
-// Ends every child, the newest first (the program before its server), and
-// removes what it captured. For a test that is about to exit on a fatal error.
+// Ends every child, the newest first (the program before its server). For a
+// test that is about to exit on a fatal error.
 void endAllChildren();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// glibc's putenv removes a variable given without "=".
-const std::vector<std::string> kScrubbed = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+// glibc's putenv removes a variable given without "=". Without
+// XDG_RUNTIME_DIR, a Wayland probe would print a line of its own.
+const std::vector<std::string> kScrubbed = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER",
+                                            "XDG_RUNTIME_DIR"};
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& assignments) {
     std::vector<std::string> env = kScrubbed;
@@ -38,36 +39,33 @@ std::string absentDisplay() {
     return ":59999";
 }
 
-// The program's own lines; the system's libraries may print lines of theirs.
-std::vector<std::string> programLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("velmora:", 0) == 0) lines.push_back(line);
-    }
-    return lines;
-}
-
+// The whole of standard error is the program's one line: no library's line
+// before it, and the variable's text cut and escaped inside it.
 TEST(NoDisplay, WithoutAReachableServerTheProgramEndsWithOneLine) {
     const std::string absent = absentDisplay();
+    const std::string a64(64, 'A');
     struct Case {
         std::vector<std::string> env;
-        std::string line;
+        std::string reason;
     } const cases[] = {
-        {{}, "velmora: no display: DISPLAY is unset"},
-        {{"DISPLAY="}, "velmora: no display: DISPLAY is empty"},
-        {{"DISPLAY=" + absent}, "velmora: no display: cannot open display \"" + absent + "\""},
+        {{}, "DISPLAY is unset"},
+        {{"DISPLAY="}, "DISPLAY is empty"},
+        {{"DISPLAY=" + absent}, "cannot open display \"" + absent + "\""},
+        {{"DISPLAY=" + std::string(100000, 'A')}, "cannot open display \"" + a64 + "...\""},
+        {{"DISPLAY=:0\nvelmora: fake line"}, "cannot open display \":0\\x0avelmora: fake line\""},
+        {{"DISPLAY=\x1b]0;title\a"}, "cannot open display \"\\x1b]0;title\\x07\""},
     };
     for (const Case& c : cases) {
+        const std::string line =
+            "velmora: no display: " + c.reason + " (SDL_VIDEODRIVER=dummy runs without a window)\n";
         ChildProcess program(VELMORA_BINARY, {}, VELMORA_RUNTIME_DIR, environmentWith(c.env));
         const auto status = program.waitForExit(10s);
-        ASSERT_TRUE(status.has_value()) << c.line << ": the program runs unseen";
-        EXPECT_EQ(*status, 1) << c.line;
+        ASSERT_TRUE(status.has_value()) << line << ": the program runs unseen";
+        EXPECT_EQ(*status, 1) << line;
         const std::string error = program.standardError();
-        const std::vector<std::string> lines = programLines(error);
-        ASSERT_EQ(lines.size(), 1u) << error;
-        EXPECT_EQ(lines[0].rfind(c.line, 0), 0u) << lines[0];
-        EXPECT_EQ(error.substr(error.size() - lines[0].size() - 1), lines[0] + "\n") << error;
+        // Not EXPECT_EQ: a failure would print the 100000 bytes.
+        EXPECT_TRUE(error == line) << "stderr (" << error.size()
+                                   << " bytes): " << error.substr(0, 300) << "\nwanted: " << line;
     }
 }
 
@@ -76,7 +74,7 @@ TEST(NoDisplay, AWindowlessDriverAskedForRunsHeadless) {
         ChildProcess program(VELMORA_BINARY, {}, VELMORA_RUNTIME_DIR, environmentWith({driver}));
         EXPECT_FALSE(program.waitForExit(3s).has_value())
             << driver << ": " << program.standardError();
-        EXPECT_TRUE(programLines(program.standardError()).empty()) << program.standardError();
+        EXPECT_EQ(program.standardError(), "") << driver;
     }
 }
 

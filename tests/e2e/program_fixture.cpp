@@ -24,11 +24,18 @@ bool showsTheScene(const Picture& picture) {
            count(picture, kWhite) > 10 && count(picture, kYellow) > 100;
 }
 
+// VELMORA_E2E_PROGRAM names another build of the program to run in place of
+// this build's: the sanitized one, whose clean exit LeakSanitizer checks.
+std::string programPath() {
+    const char* other = std::getenv("VELMORA_E2E_PROGRAM");
+    return other != nullptr && *other != '\0' ? other : VELMORA_BINARY;
+}
+
 }  // namespace
 
 void ProgramTest::start(const std::string& workingDirectory) {
     program_ =
-        std::make_unique<ChildProcess>(VELMORA_BINARY, std::vector<std::string>{}, workingDirectory,
+        std::make_unique<ChildProcess>(programPath(), std::vector<std::string>{}, workingDirectory,
                                        std::vector<std::string>{"DISPLAY=" + x_.name()});
 }
 

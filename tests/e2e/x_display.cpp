@@ -4,8 +4,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -20,7 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kXvfb = "/usr/bin/Xvfb";
 constexpr const char* kDisplayVariable = "VELMORA_E2E_DISPLAY";
 constexpr auto kServerStart = 30s;
 
@@ -35,27 +32,9 @@ int connectionBroken(Display* display) {
     std::fprintf(stderr, "e2e: the connection to X server %s broke; ending the test's programs\n",
                  DisplayString(display));
     endAllChildren();
+    XvfbServer::endAll();
     std::fflush(nullptr);
     _exit(1);
-}
-
-// The display number Xvfb writes to the pipe once it accepts connections,
-// or nothing if it ends or stays silent first.
-std::optional<int> readDisplayNumber(int fd, std::chrono::milliseconds timeout) {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd ready{fd, POLLIN, 0};
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
-            return std::nullopt;
-        char chunk[16];
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got <= 0) return std::nullopt;
-        text.append(chunk, static_cast<std::size_t>(got));
-        if (text.find('\n') != std::string::npos) return std::atoi(text.c_str());
-    }
 }
 
 }  // namespace
@@ -77,20 +56,10 @@ XDisplay::XDisplay() {
 }
 
 void XDisplay::startServer() {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    // -noreset: the server must not reset when its last client leaves.
-    server_ = std::make_unique<ChildProcess>(
-        kXvfb,
-        std::vector<std::string>{"-displayfd", std::to_string(ends[1]), "-screen", "0",
-                                 "1024x768x24", "-noreset", "-nolisten", "tcp"},
-        "", std::vector<std::string>{}, ends[1]);
-    close(ends[1]);
-    const std::optional<int> number = readDisplayNumber(ends[0], kServerStart);
-    close(ends[0]);
-    if (!number) throw std::runtime_error("Xvfb did not start: " + server_->standardError());
-    name_ = std::to_string(*number);
-    name_.insert(name_.begin(), ':');
+    server_ = std::make_unique<XvfbServer>("1024x768x24", std::vector<std::string>{}, kServerStart);
+    if (server_->name().empty())
+        throw std::runtime_error("Xvfb did not start: " + server_->output());
+    name_ = server_->name();
 }
 
 void XDisplay::endServer() {

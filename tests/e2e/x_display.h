@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
+#include "tests/support/xvfb_server.h"
 
 // An RGB picture read back from the X server, one 0xRRGGBB value a pixel.
 struct Picture {
@@ -27,8 +28,8 @@ struct Picture {
 // (-displayfd) and is ended with the fixture; with VELMORA_E2E_DISPLAY set
 // (say ":5"), the test uses that server instead, for watching a test on a
 // server of one's own. Either way the test talks only to that server.
-// Should the connection break, the test's children are ended before the
-// test process exits.
+// Should the connection break, the test's children and server are ended
+// before the test process exits.
 class XDisplay {
 public:
     XDisplay();
@@ -62,6 +63,6 @@ private:
     KeyCode keycode(unsigned long keysym);
 
     std::string name_;
-    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<XvfbServer> server_;
     Display* display_ = nullptr;
 };

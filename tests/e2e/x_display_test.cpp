@@ -1,20 +1,24 @@
 // The test's own X server: started and ended without leaving anything on
-// the machine, and not outliving the test when the connection breaks.
+// the machine, and not outliving the test when the connection breaks or the
+// test is killed.
 
 #include <gtest/gtest.h>
 // After gtest: Xlib's macros clash with its names.
 #include "tests/e2e/x_display.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -75,22 +79,82 @@ TEST(XDisplayDeathTest, ABrokenConnectionEndsTheChildrenAndTheTest) {
     const auto loseTheServer = [&pids] {
         XDisplay x;
         ChildProcess program("/bin/sleep", {"600"}, "", {});
-        std::ofstream(pids) << x.serverPid() << ' ' << program.pid() << ' '
-                            << program.standardErrorPath() << '\n';
+        std::ofstream(pids) << x.serverPid() << ' ' << program.pid() << '\n';
         kill(x.serverPid(), SIGTERM);  // the server goes away under the test
         int px = 0, py = 0;
         for (;;) x.pointer(&px, &py);
     };
     EXPECT_EXIT(loseTheServer(), ::testing::ExitedWithCode(1), "connection to X server .* broke");
     pid_t server = -1, program = -1;
-    std::string programOutput;
-    std::ifstream(pids) >> server >> program >> programOutput;
+    std::ifstream(pids) >> server >> program;
     std::remove(pids);
     ASSERT_GT(program, 0);
     // Reaped by the test before it exited, so gone at once, not a zombie.
     EXPECT_TRUE(gone(server));
     EXPECT_TRUE(gone(program));
-    EXPECT_FALSE(std::filesystem::exists(programOutput)) << "its captured output is left behind";
+}
+
+// Whether the pipe reaches its end (every writer gone) before the deadline;
+// what comes through is read and dropped.
+bool reachesItsEnd(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+        char chunk[256];
+        if (read(fd, chunk, sizeof chunk) <= 0) return true;
+    }
+}
+
+// A test process killed outright, as a crash ends it: its server ends too,
+// and nothing it started keeps its output open, so the test runner, which
+// reads that output to its end, is not left waiting.
+TEST(XvfbServerTest, ATestKilledOutrightLeavesNoServerAndNoOutputHeld) {
+    using namespace std::chrono_literals;
+    // The orphaned server is handed to this process, which can then reap it.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    int output[2], report[2];
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(pipe(report), 0);
+    std::fflush(nullptr);
+    const pid_t test = fork();
+    ASSERT_GE(test, 0);
+    if (test == 0) {
+        // The test process: its output is the pipe, as a test runner's is.
+        dup2(output[1], STDOUT_FILENO);
+        dup2(output[1], STDERR_FILENO);
+        close(output[0]);
+        close(output[1]);
+        close(report[0]);
+        XvfbServer server("64x48x24");
+        const pid_t pid = server.name().empty() ? -1 : server.pid();
+        if (write(report[1], &pid, sizeof pid) != sizeof pid) _exit(1);
+        for (;;) pause();
+    }
+    close(output[1]);
+    close(report[1]);
+    pid_t server = -1;
+    const bool reported = read(report[0], &server, sizeof server) == sizeof server;
+    close(report[0]);
+    kill(test, SIGKILL);
+    waitpid(test, nullptr, 0);
+    ASSERT_TRUE(reported && server > 0) << "the server did not start";
+
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    EXPECT_TRUE(reachesItsEnd(output[0], deadline)) << "the test's output is still held open";
+    close(output[0]);
+    bool ended = false;
+    while (!(ended = waitpid(server, nullptr, WNOHANG) == server) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(ended) << "the server outlived its test";
+    if (!ended) {
+        kill(server, SIGKILL);
+        waitpid(server, nullptr, 0);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 }  // namespace

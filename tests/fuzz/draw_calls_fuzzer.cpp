@@ -54,6 +54,9 @@ void require(bool condition, const char* what) {
 // exposed at any size.
 void openScene() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // SDL would turn SIGINT and SIGTERM into quit events nobody reads, and
+    // the fuzzer would not end on them.
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     require(SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE) != nullptr,
             SDL_GetError());
     require(openDummyVideo(), SDL_GetError());

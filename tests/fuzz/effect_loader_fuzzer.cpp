@@ -1,9 +1,12 @@
 // The effect loader as the program reaches it: the input is written to a
-// file and loaded with D3DXCreateEffectFromFileA on a device that records
+// file (a memory file, named by its /proc/self/fd link, which goes with the
+// process however it ends) and loaded with D3DXCreateEffectFromFileA on a
+// device that records
 // what the effect sets. A loaded effect is then run the way a frame runs it.
 // Any failure must leave no effect, an E_FAIL must come with its message,
 // and the effect must give back every device reference it took.
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -16,9 +19,8 @@
 
 namespace {
 
+int g_file = -1;
 std::string g_path;
-
-void removeInputFile() { std::remove(g_path.c_str()); }
 
 void check(bool condition, const char* what) {
     if (condition) return;
@@ -27,10 +29,13 @@ void check(bool condition, const char* what) {
 }
 
 void writeInputFile(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(g_path.c_str(), "wb");
-    check(file != nullptr, "cannot write the input file");
-    check(std::fwrite(data, 1, size, file) == size, "cannot write the input file");
-    std::fclose(file);
+    check(ftruncate(g_file, 0) == 0, "cannot write the input file");
+    for (std::size_t written = 0; written < size;) {
+        const ssize_t put =
+            pwrite(g_file, data + written, size - written, static_cast<off_t>(written));
+        check(put > 0, "cannot write the input file");
+        written += static_cast<std::size_t>(put);
+    }
 }
 
 void runLikeAFrame(ID3DXEffect* effect) {
@@ -53,12 +58,10 @@ void runLikeAFrame(ID3DXEffect* effect) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char name[] = "/tmp/velmora-effect-fuzz-XXXXXX";
-    const int fd = mkstemp(name);
-    check(fd >= 0, "cannot create the input file");
-    close(fd);
-    g_path = name;
-    std::atexit(removeInputFile);
+    // A file in the temporary folder would be left there by a signal.
+    g_file = memfd_create("velmora-effect-fuzz", MFD_CLOEXEC);
+    check(g_file >= 0, "cannot create the input file");
+    g_path = "/proc/self/fd/" + std::to_string(g_file);
     return 0;
 }
 

@@ -1,8 +1,10 @@
 // Start-up with effect files that lack what the scene needs: each one ends
-// the program with one line naming the file and what is missing, status 1.
+// the program with one line naming the file and what is missing, status 1;
+// a technique without passes only warns.
 // Every case runs the program's own entry in a child process (g_graphics
 // lives once per process), in a folder made from the runtime files.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,9 +16,11 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
+#include "tests/support/key_event.h"
 
 namespace {
 
@@ -109,13 +113,6 @@ std::vector<Refusal> refusals() {
              replaceOnce(d / kSprite, "RenderSceneWithTexture1Light", "RenderScene");
          },
          "effect data/Shaders/Sprite.fx: no technique 'RenderSceneWithTexture1Light'"},
-        {"BasicHLSL.fx technique without passes",
-         [](const RuntimeCopy& d) {
-             cutBefore(d / kClay, "technique RenderSceneWithTexture1Light");
-             std::ofstream(d / kClay, std::ios::app)
-                 << "technique RenderSceneWithTexture1Light { }\n";
-         },
-         "effect BasicHLSL.fx: technique 'RenderSceneWithTexture1Light' has no pass"},
         {"BasicHLSL.fx without g_CamPos",
          [](const RuntimeCopy& d) { replaceOnce(d / kClay, "float4   g_CamPos;", ""); },
          "effect BasicHLSL.fx: no parameter 'g_CamPos' (a float4 of 16 bytes)"},
@@ -213,6 +210,56 @@ TEST(EffectRequirementsDeathTest, SpriteFileCutAnywhereIsRefused) {
         writeText(folder / kSprite, whole.substr(0, kept));
         EXPECT_EXIT(startIn(folder.root()), ::testing::ExitedWithCode(1),
                     "^velmora: [^\n]*data/Shaders/Sprite\\.fx[^\n]*\n$");
+    }
+}
+
+// The counter as the loop reads it, once a frame: Escape is pressed in the
+// third frame, so the program must draw frames and end as a user ends it.
+std::int64_t pressEscapeInThirdFrame() {
+    static std::int64_t reading = 0;
+    if (++reading > 1000) std::exit(2);  // Escape was not taken
+    if (reading == 3) {
+        SDL_Event escape = keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
+        SDL_PushEvent(&escape);
+    }
+    return reading * 16;
+}
+
+[[noreturn]] void runIn(const fs::path& folder) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (chdir(folder.c_str()) != 0) std::exit(99);
+    setCounterClock({1000, pressEscapeInThirdFrame});
+    std::exit(appMain());
+}
+
+void withoutPasses(const fs::path& file) {
+    cutBefore(file, "technique RenderSceneWithTexture1Light");
+    std::ofstream(file, std::ios::app) << "technique RenderSceneWithTexture1Light { }\n";
+}
+
+// A technique without passes is a valid effect that draws nothing: start-up
+// warns once for each such file and the program runs until Escape.
+TEST(EffectRequirementsDeathTest, TechniqueWithoutPassesRunsWithAWarning) {
+    const std::string sprite =
+        "velmora: effect data/Shaders/Sprite.fx: technique 'RenderSceneWithTexture1Light' has no "
+        "pass; nothing is drawn with it\n";
+    const std::string clay =
+        "velmora: effect BasicHLSL.fx: technique 'RenderSceneWithTexture1Light' has no pass; "
+        "nothing is drawn with it\n";
+    struct Case {
+        std::vector<const char*> files;
+        std::string warnings;
+    } const cases[] = {
+        {{kSprite}, sprite},
+        {{kClay}, clay},
+        {{kSprite, kClay}, sprite + clay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warnings);
+        const RuntimeCopy folder;
+        for (const char* file : c.files) withoutPasses(folder / file);
+        EXPECT_EXIT(runIn(folder.root()), ::testing::ExitedWithCode(0),
+                    ::testing::Matcher<const std::string&>(c.warnings));
     }
 }
 

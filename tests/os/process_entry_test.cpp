@@ -27,4 +27,39 @@ TEST(PresentationHints, SoftwarePathUnlessTheUserChoseOtherwise) {
     EXPECT_EQ(variable("SDL_FRAMEBUFFER_ACCELERATION"), "0");
 }
 
+void setOrUnset(const char* name, const char* value) {
+    if (value == nullptr) {
+        unsetenv(name);
+    } else {
+        setenv(name, value, 1);
+    }
+}
+
+TEST(VideoDrivers, WaylandLeftOutUnlessTheUserChoseIt) {
+    struct Case {
+        const char* driver;
+        const char* waylandDisplay;
+        std::string drivers;
+    } const cases[] = {
+        {nullptr, nullptr, kUnnamedVideoDrivers},
+        {"", nullptr, kUnnamedVideoDrivers},  // SDL takes an empty name for none
+        {nullptr, "", kUnnamedVideoDrivers},
+        {"wayland", nullptr, "wayland"},
+        {"dummy", nullptr, "dummy"},
+        {nullptr, "wayland-0", "<unset>"},  // a Wayland session: SDL's own order
+    };
+    const std::string driver = variable("SDL_VIDEODRIVER"), session = variable("WAYLAND_DISPLAY");
+    for (const Case& c : cases) {
+        setOrUnset("SDL_VIDEODRIVER", c.driver);
+        setOrUnset("WAYLAND_DISPLAY", c.waylandDisplay);
+        leaveWaylandUnprobed();
+        EXPECT_EQ(variable("SDL_VIDEODRIVER"), c.drivers)
+            << (c.driver ? c.driver : "unset") << ", "
+            << (c.waylandDisplay ? c.waylandDisplay : "unset");
+    }
+    // The other tests of this process run on the driver they were given.
+    setOrUnset("SDL_VIDEODRIVER", driver == "<unset>" ? nullptr : driver.c_str());
+    setOrUnset("WAYLAND_DISPLAY", session == "<unset>" ? nullptr : session.c_str());
+}
+
 }  // namespace

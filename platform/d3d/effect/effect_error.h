@@ -5,7 +5,9 @@
 
 #include <stdexcept>
 #include <string>
-#include <string_view>
+
+// Tokens and names in the messages are quote()d.
+#include "platform/printable_text.h"
 
 namespace d3d::fx {
 
@@ -23,16 +25,5 @@ public:
 private:
     SourceLocation where_;
 };
-
-// The text in single quotes, cut to its first kQuotedLength characters and
-// "..." when longer: a message stays one short line whatever the file holds.
-inline constexpr std::size_t kQuotedLength = 64;
-inline std::string quote(std::string_view text) {
-    const bool cut = text.size() > kQuotedLength;
-    std::string quoted = "'";
-    quoted.append(text.substr(0, kQuotedLength));
-    quoted.append(cut ? "...'" : "'");
-    return quoted;
-}
 
 }  // namespace d3d::fx
