@@ -19,11 +19,11 @@
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
 #include "tests/support/key_event.h"
+#include "tests/support/no_arguments.h"
 
 namespace {
 
 // The program started with no arguments.
-const char* const kNoArguments[] = {"velmora", nullptr};
 
 // Stands for the program's other globals, the particle and spring stores
 // among them: g_graphics is made before them all, so it is destroyed after.

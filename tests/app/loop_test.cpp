@@ -17,11 +17,11 @@
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
 #include "sim/particles.h"
+#include "tests/support/no_arguments.h"
 
 namespace {
 
 // The program started with no arguments.
-const char* const kNoArguments[] = {"velmora", nullptr};
 
 constexpr std::int64_t kTicksPerSecond = 600;
 constexpr std::int64_t kOneHour = 3600 * kTicksPerSecond;

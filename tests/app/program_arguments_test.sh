@@ -38,7 +38,7 @@ expect "-h" 0 "$usage" "" -h
 expect "--version" 0 "velmora $version" "" --version
 expect "--bogus" 2 "" "velmora: unknown option '--bogus' (try --help)" --bogus
 expect "foo bar" 2 "" "velmora: unexpected argument 'foo' (try --help)" foo bar
-expect "a control character" 2 "" "velmora: unexpected argument 'a\\nb' (try --help)" $'a\nb'
+expect "a control character" 2 "" "velmora: unexpected argument 'a\\x0ab' (try --help)" $'a\nb'
 long=$(printf 'x%.0s' $(seq 100))
 expect "a long argument" 2 "" "velmora: unknown option '-${long:0:63}...' (try --help)" "-$long"
 

@@ -21,6 +21,7 @@
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
 #include "tests/support/key_event.h"
+#include "tests/support/no_arguments.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ std::int64_t pressEscapeInThirdFrame() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     if (chdir(folder.c_str()) != 0) std::exit(99);
     setCounterClock({1000, pressEscapeInThirdFrame});
-    std::exit(appMain());
+    std::exit(appMain(1, kNoArguments));
 }
 
 void withoutPasses(const fs::path& file) {
