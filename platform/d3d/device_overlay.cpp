@@ -1,0 +1,52 @@
+#include "platform/d3d/device.h"
+#include "platform/d3d/overlay.h"
+
+#include <algorithm>
+
+namespace d3d {
+namespace {
+
+// x * y / 255 rounded to nearest, for x and y in 0..255.
+constexpr std::uint32_t scale255(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t product = x * y + 128;
+    return (product + (product >> 8)) >> 8;
+}
+
+}  // namespace
+
+std::uint32_t sourceOver(std::uint32_t source, std::uint32_t back) {
+    const std::uint32_t keep = 255 - (source >> 24);
+    std::uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t channel =
+            ((source >> shift) & 0xFF) + scale255((back >> shift) & 0xFF, keep);
+        result |= std::min(channel, 255u) << shift;
+    }
+    return result;
+}
+
+HRESULT Device::blendOverlay(int left, int top, int width, int height,
+                             const std::uint32_t* pixels) {
+    const int backWidth = static_cast<int>(backBuffer_.width);
+    const int backHeight = static_cast<int>(backBuffer_.height);
+    if (!inScene_ || backBuffer_.locked || pixels == nullptr || width < 0 || height < 0 ||
+        left < 0 || top < 0 || left > backWidth - width || top > backHeight - height) {
+        return D3DERR_INVALIDCALL;
+    }
+    backBuffer_.materialize();
+    for (int y = 0; y < height; ++y) {
+        std::uint32_t* row = backBuffer_.row(static_cast<UINT>(top + y)) + left;
+        const std::uint32_t* source = pixels + static_cast<std::ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x) row[x] = sourceOver(source[x], row[x]);
+    }
+    backBuffer_.touch(left, top, left + width, top + height);
+    return S_OK;
+}
+
+HRESULT BlendOverlay(IDirect3DDevice9* device, int left, int top, const OverlayImage& image) {
+    auto* own = dynamic_cast<Device*>(device);
+    if (own == nullptr) return D3DERR_INVALIDCALL;
+    return own->blendOverlay(left, top, image.width, image.height, image.pixels);
+}
+
+}  // namespace d3d
