@@ -18,8 +18,8 @@ constexpr KeyHelpRow kRows[] = {
     {"r", "reset the body to its start (the selection and the camera stay)"},
     {"p", "pause or resume the simulation"},
     {"o", "one step while paused"},
-    {"F12", "save the picture as a PNG in the pictures folder"},
-    {"F1", "show or hide these keys"},
+    {"F12", "save the picture on screen as a PNG in the pictures folder"},
+    {"F1", "show or hide the keys over the picture"},
     {"Escape, or closing the window", "quit"},
 };
 
