@@ -46,21 +46,23 @@ int textWidth(TTF_Font* font, const char* text) {
 // The text blended onto the picture at (x, y), cut at its edges.
 void drawText(KeyPanel::Picture& picture, TTF_Font* font, const char* text, Rgb color, int x,
               int y) {
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text, SDL_Color{color.r, color.g, color.b, 0});
+    SDL_Surface* rendered =
+        TTF_RenderUTF8_Blended(font, text, SDL_Color{color.r, color.g, color.b, 0});
     if (rendered == nullptr) return;
     SDL_LockSurface(rendered);
     const SDL_PixelFormat* format = rendered->format;
     for (int row = 0; row < rendered->h; ++row) {
         const int py = y + row;
         if (py < 0 || py >= picture.height) continue;
-        const auto* source = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(rendered->pixels) +
-                                                             row * rendered->pitch);
+        const auto* source = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(rendered->pixels) + row * rendered->pitch);
         for (int column = 0; column < rendered->w; ++column) {
             const int px = x + column;
             if (px < 0 || px >= picture.width) continue;
             Uint8 r, g, b, a;
             SDL_GetRGBA(source[column], const_cast<SDL_PixelFormat*>(format), &r, &g, &b, &a);
-            std::uint32_t& target = picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
+            std::uint32_t& target =
+                picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
             target = d3d::sourceOver(premultiplied(r, g, b, a), target);
         }
     }
@@ -118,11 +120,13 @@ const KeyPanel::Picture* KeyPanel::picture(bool paused) {
     picture_.pixels.assign(static_cast<std::size_t>(picture_.width) * picture_.height, kBackground);
     for (int x = 0; x < picture_.width; ++x) {
         picture_.pixels[static_cast<std::size_t>(x)] = kBorder;
-        picture_.pixels[static_cast<std::size_t>(picture_.height - 1) * picture_.width + x] = kBorder;
+        picture_.pixels[static_cast<std::size_t>(picture_.height - 1) * picture_.width + x] =
+            kBorder;
     }
     for (int y = 0; y < picture_.height; ++y) {
         picture_.pixels[static_cast<std::size_t>(y) * picture_.width] = kBorder;
-        picture_.pixels[static_cast<std::size_t>(y) * picture_.width + picture_.width - 1] = kBorder;
+        picture_.pixels[static_cast<std::size_t>(y) * picture_.width + picture_.width - 1] =
+            kBorder;
     }
 
     int y = kPadding;

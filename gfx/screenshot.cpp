@@ -98,9 +98,8 @@ void writeFrame(IDirect3DDevice9* device, std::FILE* file, const std::string& sh
         throw ScreenshotError("the back buffer cannot be read");
     }
     errno = 0;
-    const bool written =
-        writePng(file, static_cast<int>(desc.Width), static_cast<int>(desc.Height),
-                 static_cast<const std::uint32_t*>(locked.pBits), locked.Pitch);
+    const bool written = writePng(file, static_cast<int>(desc.Width), static_cast<int>(desc.Height),
+                                  static_cast<const std::uint32_t*>(locked.pBits), locked.Pitch);
     const int error = errno;
     surface->UnlockRect();
     surface->Release();
