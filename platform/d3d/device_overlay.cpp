@@ -1,6 +1,8 @@
 #include "platform/d3d/device.h"
 #include "platform/d3d/overlay.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 
 namespace d3d {
@@ -10,6 +12,24 @@ namespace {
 constexpr std::uint32_t scale255(std::uint32_t x, std::uint32_t y) {
     const std::uint32_t product = x * y + 128;
     return (product + (product >> 8)) >> 8;
+}
+
+// sourceOver on four pixels at once, to the same bits: each byte of the
+// back times its pixel's 255 - alpha, rounded as scale255 rounds, then the
+// source added with saturation, which is the min with 255.
+__m128i sourceOverFour(__m128i source, __m128i back) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i alpha = _mm_srli_epi32(source, 24);
+    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+    const __m128i keep = _mm_xor_si128(alpha, _mm_set1_epi32(-1));  // 255 - alpha, per byte
+    const auto scale = [](__m128i x, __m128i y) {
+        const __m128i product = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
+    };
+    const __m128i low = scale(_mm_unpacklo_epi8(back, zero), _mm_unpacklo_epi8(keep, zero));
+    const __m128i high = scale(_mm_unpackhi_epi8(back, zero), _mm_unpackhi_epi8(keep, zero));
+    return _mm_adds_epu8(source, _mm_packus_epi16(low, high));
 }
 
 }  // namespace
@@ -37,7 +57,15 @@ HRESULT Device::blendOverlay(int left, int top, int width, int height,
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = backBuffer_.row(static_cast<UINT>(top + y)) + left;
         const std::uint32_t* source = pixels + static_cast<std::ptrdiff_t>(y) * width;
-        for (int x = 0; x < width; ++x) row[x] = sourceOver(source[x], row[x]);
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            auto* back = reinterpret_cast<__m128i*>(row + x);
+            const __m128i over =
+                sourceOverFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x)),
+                               _mm_loadu_si128(back));
+            _mm_storeu_si128(back, over);
+        }
+        for (; x < width; ++x) row[x] = sourceOver(source[x], row[x]);
     }
     backBuffer_.touch(left, top, left + width, top + height);
     return S_OK;

@@ -96,12 +96,12 @@ TEST_F(KeyPanelTest, BlendedOverItsRectangleOnlyAndGoneWithTheNextFrame) {
     for (int y = 0; y < kWindowHeight; ++y) {
         for (int x = 0; x < kWindowWidth; ++x) {
             const std::size_t at = static_cast<std::size_t>(y) * kWindowWidth + x;
-            const bool inside = x >= p.left && x < p.left + p.width && y >= p.top &&
-                                y < p.top + p.height;
+            const bool inside =
+                x >= p.left && x < p.left + p.width && y >= p.top && y < p.top + p.height;
             const std::uint32_t expected =
-                inside ? d3d::sourceOver(p.pixels[static_cast<std::size_t>(y - p.top) * p.width +
-                                                  (x - p.left)],
-                                         plain[at])
+                inside ? d3d::sourceOver(
+                             p.pixels[static_cast<std::size_t>(y - p.top) * p.width + (x - p.left)],
+                             plain[at])
                        : plain[at];
             ASSERT_EQ(shown[at], expected) << "pixel " << x << ", " << y;
         }
