@@ -34,8 +34,9 @@ std::uint32_t premultiplied(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
     return static_cast<std::uint32_t>(a) << 24 | times(r) << 16 | times(g) << 8 | times(b);
 }
 // Dark and mostly opaque, so the lines behind it do not fight the text.
-const std::uint32_t kBackground = premultiplied(14, 18, 40, 218);
+const std::uint32_t kBackground = premultiplied(14, 18, 40, 236);
 const std::uint32_t kBorder = premultiplied(110, 130, 200, 255);
+const std::uint32_t kRule = premultiplied(70, 84, 130, 255);
 
 int textWidth(TTF_Font* font, const char* text) {
     int width = 0, height = 0;
@@ -131,7 +132,11 @@ const KeyPanel::Picture* KeyPanel::picture(bool paused) {
 
     int y = kPadding;
     drawText(picture_, bold_, kTitle, kTitleColor, kPadding, y);
-    y += lineSkip + kTitleGap;
+    y += lineSkip + kTitleGap / 2;
+    for (int x = kPadding; x < picture_.width - kPadding; ++x) {
+        picture_.pixels[static_cast<std::size_t>(y) * picture_.width + x] = kRule;
+    }
+    y += kTitleGap - kTitleGap / 2;
     const int doesLeft = kPadding + keysWidth + kColumnGap;
     for (const KeyHelpRow& row : rows_) {
         drawText(picture_, bold_, row.keys, kKeyColor, kPadding, y);
