@@ -51,7 +51,7 @@ void drawText(KeyPanel::Picture& picture, TTF_Font* font, const char* text, Rgb 
         TTF_RenderUTF8_Blended(font, text, SDL_Color{color.r, color.g, color.b, 0});
     if (rendered == nullptr) return;
     SDL_LockSurface(rendered);
-    const SDL_PixelFormat* format = rendered->format;
+    SDL_PixelFormat* format = rendered->format;
     for (int row = 0; row < rendered->h; ++row) {
         const int py = y + row;
         if (py < 0 || py >= picture.height) continue;
@@ -61,7 +61,7 @@ void drawText(KeyPanel::Picture& picture, TTF_Font* font, const char* text, Rgb 
             const int px = x + column;
             if (px < 0 || px >= picture.width) continue;
             Uint8 r, g, b, a;
-            SDL_GetRGBA(source[column], const_cast<SDL_PixelFormat*>(format), &r, &g, &b, &a);
+            SDL_GetRGBA(source[column], format, &r, &g, &b, &a);
             std::uint32_t& target =
                 picture.pixels[static_cast<std::size_t>(py) * picture.width + px];
             target = d3d::sourceOver(premultiplied(r, g, b, a), target);

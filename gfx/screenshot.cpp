@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "gfx/outside_text.h"
 #include "tools/png_writer.h"
@@ -79,9 +80,13 @@ std::string fileName(const std::tm& time, int attempt) {
     return std::string(name) + ".png";
 }
 
+std::string inFolder(const std::string& folder, const std::string& name) {
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
 // The folder as a message shows it (outside text), then the program's own name.
 std::string shownPath(const std::string& folder, const std::string& name) {
-    return shownText(folder) + "/" + name;
+    return inFolder(shownText(folder), name);
 }
 
 std::string errorText(int error) { return std::strerror(error); }
@@ -114,14 +119,14 @@ void writeFrame(IDirect3DDevice9* device, std::FILE* file, const std::string& sh
 std::string screenshotFolder() {
     const std::string home = homeFolder();
     if (auto configured = configuredPicturesFolder(home)) return *configured;
-    const std::string pictures = withoutTrailingSlash(home) + "/Pictures";
+    const std::string pictures = inFolder(withoutTrailingSlash(home), "Pictures");
     return isFolder(pictures) ? pictures : withoutTrailingSlash(home);
 }
 
 NewFile createScreenshotFile(const std::string& folder, const std::tm& localTime) {
     for (int attempt = 1; attempt <= kMostNamesTried; ++attempt) {
         const std::string name = fileName(localTime, attempt);
-        std::string path = folder + "/" + name;
+        std::string path = inFolder(folder, name);
         const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) return {std::move(path), descriptor};
         if (errno != EEXIST) {
