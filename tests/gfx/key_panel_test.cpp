@@ -113,6 +113,33 @@ TEST_F(KeyPanelTest, BlendedOverItsRectangleOnlyAndGoneWithTheNextFrame) {
     EXPECT_EQ(plainFrame(), plain);
 }
 
+// 13 pixels a row take every path of the blend: eight, four and one at a time.
+TEST_F(KeyPanelTest, OverlayBlendsEachPixelAsSourceOverDoes) {
+    const std::vector<std::uint32_t> plain = plainFrame();
+    constexpr int kWidth = 13, kHeight = 40, kLeft = 300, kTop = 250;
+    std::vector<std::uint32_t> image;
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::uint32_t alpha = seed >> 24;
+        const auto part = [&](int shift) { return ((seed >> shift) & 0xFF) * alpha / 255; };
+        image.push_back(alpha << 24 | part(16) << 16 | part(8) << 8 | part(0));
+    }
+    ASSERT_EQ(g_graphics.device->BeginScene(), S_OK);
+    ASSERT_EQ(d3d::BlendOverlay(g_graphics.device, kLeft, kTop, {kWidth, kHeight, image.data()}),
+              S_OK);
+    ASSERT_EQ(g_graphics.device->EndScene(), S_OK);
+    const std::vector<std::uint32_t> blended = readBackBuffer();
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t at = static_cast<std::size_t>(kTop + y) * kWindowWidth + kLeft + x;
+            ASSERT_EQ(blended[at],
+                      d3d::sourceOver(image[static_cast<std::size_t>(y) * kWidth + x], plain[at]))
+                << "pixel " << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(KeyPanelTest, OverlayRefusesWhatDirect3DWouldNotDraw) {
     const std::uint32_t pixels[4] = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
     IDirect3DDevice9* device = g_graphics.device;
