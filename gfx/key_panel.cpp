@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "gfx/graphics.h"
 #include "platform/d3d/overlay.h"
 
 namespace {
 
-constexpr const char* kRegularFont = VELMORA_FONT_DIR "/DejaVuSans.ttf";
-constexpr const char* kBoldFont = VELMORA_FONT_DIR "/DejaVuSans-Bold.ttf";
 constexpr int kTextSize = 13;
 constexpr int kPadding = 18;
 constexpr int kColumnGap = 22;
@@ -73,7 +72,10 @@ void drawText(KeyPanel::Picture& picture, TTF_Font* font, const char* text, Rgb 
 
 }  // namespace
 
-KeyPanel::KeyPanel(std::span<const KeyHelpRow> rows) : rows_(rows) {}
+KeyPanel::KeyPanel(std::span<const KeyHelpRow> rows) : KeyPanel(rows, VELMORA_FONT_DIR) {}
+
+KeyPanel::KeyPanel(std::span<const KeyHelpRow> rows, std::string fontFolder)
+    : rows_(rows), fontFolder_(std::move(fontFolder)) {}
 
 KeyPanel::~KeyPanel() {
     if (regular_ != nullptr) TTF_CloseFont(regular_);
@@ -90,10 +92,13 @@ bool KeyPanel::openFonts() {
         }
         ttfStarted_ = true;
     }
-    for (auto [font, path] : {std::pair{&regular_, kRegularFont}, std::pair{&bold_, kBoldFont}}) {
-        if (*font == nullptr) *font = TTF_OpenFont(path, kTextSize);
+    for (auto [font, name] :
+         {std::pair{&regular_, "/DejaVuSans.ttf"}, std::pair{&bold_, "/DejaVuSans-Bold.ttf"}}) {
+        const std::string path = fontFolder_ + name;
+        if (*font == nullptr) *font = TTF_OpenFont(path.c_str(), kTextSize);
         if (*font == nullptr) {
-            std::fprintf(stderr, "velmora: cannot show the keys: cannot open the font %s\n", path);
+            std::fprintf(stderr, "velmora: cannot show the keys: cannot open the font %s\n",
+                         path.c_str());
             return false;
         }
     }

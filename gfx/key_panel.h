@@ -21,7 +21,10 @@ struct KeyHelpRow {
 // drawing, so a run that never shows the panel never touches it.
 class KeyPanel {
 public:
+    // With the fonts of the package the program is built against, or of
+    // another folder that has DejaVuSans.ttf and DejaVuSans-Bold.ttf.
     explicit KeyPanel(std::span<const KeyHelpRow> rows);
+    KeyPanel(std::span<const KeyHelpRow> rows, std::string fontFolder);
     ~KeyPanel();
     KeyPanel(const KeyPanel&) = delete;
     KeyPanel& operator=(const KeyPanel&) = delete;
@@ -44,6 +47,7 @@ private:
     bool openFonts();
 
     std::span<const KeyHelpRow> rows_;
+    std::string fontFolder_;
     bool ttfStarted_ = false;
     _TTF_Font* regular_ = nullptr;
     _TTF_Font* bold_ = nullptr;

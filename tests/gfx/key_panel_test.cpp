@@ -140,6 +140,17 @@ TEST_F(KeyPanelTest, OverlayBlendsEachPixelAsSourceOverDoes) {
     }
 }
 
+TEST_F(KeyPanelTest, WithoutItsFontsThereIsNoPanelAndOneLineSaysWhy) {
+    KeyPanel panel(keyHelpRows(), "/nonexistent-fonts");
+    const std::vector<std::uint32_t> plain = plainFrame();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(panel.drawOver(g_graphics.device, false));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "velmora: cannot show the keys: cannot open the font "
+              "/nonexistent-fonts/DejaVuSans.ttf\n");
+    EXPECT_EQ(readBackBuffer(), plain);
+}
+
 TEST_F(KeyPanelTest, OverlayRefusesWhatDirect3DWouldNotDraw) {
     const std::uint32_t pixels[4] = {0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000};
     IDirect3DDevice9* device = g_graphics.device;
