@@ -9,9 +9,13 @@
 #include "app/apply_command.h"
 #include "app/command_line.h"
 #include "app/draw_scene.h"
+#include "app/frame_controls.h"
 #include "app/frame_rate.h"
+#include "app/key_help.h"
 #include "app/poll_command.h"
 #include "gfx/graphics.h"
+#include "gfx/key_panel.h"
+#include "gfx/screenshot.h"
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
 #include "platform/printable_text.h"
@@ -84,14 +88,23 @@ int run() {
     Selection selection;
     Camera& camera = g_graphics.camera;
 
+    FrameControls controls;
+    KeyPanel keyPanel(keyHelpRows());
+
     // No frame cap and no sleep: presenting paces the loop.
     for (;;) {
         const double rate = measureFrameRate(timing, readCounter());
-        SDL_WM_SetCaption(frameRateCaption(rate).c_str(), nullptr);
-        if (applyCommand(pollCommand(), selection, camera) == LoopControl::Quit) return 0;
+        SDL_WM_SetCaption(frameCaption(rate, controls).c_str(), nullptr);
+        const Command command = pollCommand();
+        if (applyCommand(command, selection, camera) == LoopControl::Quit) return 0;
+        applyFrameCommand(command, controls);
         camera.updateEye();
-        stepSimulation(static_cast<float>(rate));
+        if (controls.stepsThisFrame()) stepSimulation(static_cast<float>(rate));
         drawScene(selection);
+        if (controls.keyPanelShown && !keyPanel.drawOver(g_graphics.device, controls.paused)) {
+            controls.keyPanelShown = false;
+        }
+        if (controls.screenshotWanted) saveScreenshot(g_graphics.device);
         g_graphics.device->Present(nullptr, nullptr, nullptr, nullptr);
     }
 }

@@ -1,5 +1,6 @@
 #include "app/apply_command.h"
 
+#include "sim/lattice.h"
 #include "sim/particles.h"
 
 namespace {
@@ -103,6 +104,13 @@ LoopControl applyCommand(Command command, Selection& selection, Camera& camera) 
         case CMD_PUSH_X_PLUS:
             push(selection, {kPush, 0.0f, 0.0f});
             break;
+        case CMD_RESET:
+            resetLattice();
+            break;
+        case CMD_TOGGLE_PAUSE:
+        case CMD_STEP_ONCE:
+        case CMD_SCREENSHOT:
+        case CMD_TOGGLE_KEY_PANEL:  // the frame loop's (applyFrameCommand)
         case CMD_NONE:
             break;
     }

@@ -4,7 +4,7 @@
 
 // What the user asked for in one frame. The values group the commands: 1-5
 // selection, 20-27 camera, 100-101 stiffness, 200 the corner jump, 300-307
-// pushes of the selected particle.
+// pushes of the selected particle, 400-404 the frame loop's own controls.
 enum Command : std::int32_t {
     CMD_NONE = 0,
     CMD_QUIT = -1,
@@ -30,4 +30,9 @@ enum Command : std::int32_t {
     CMD_PUSH_Y_MINUS = 303,
     CMD_PUSH_X_MINUS = 306,
     CMD_PUSH_X_PLUS = 307,
+    CMD_RESET = 400,
+    CMD_TOGGLE_PAUSE = 401,
+    CMD_STEP_ONCE = 402,
+    CMD_SCREENSHOT = 403,
+    CMD_TOGGLE_KEY_PANEL = 404,
 };

@@ -42,6 +42,11 @@ constexpr KeyBinding kKeyTable[] = {
     {SDLK_LEFT, CMD_PUSH_Z_MINUS},
     {SDLK_PAGEUP, CMD_PUSH_X_MINUS},
     {SDLK_PAGEDOWN, CMD_PUSH_X_PLUS},
+    {SDLK_r, CMD_RESET},
+    {SDLK_p, CMD_TOGGLE_PAUSE},
+    {SDLK_o, CMD_STEP_ONCE},
+    {SDLK_F12, CMD_SCREENSHOT},
+    {SDLK_F1, CMD_TOGGLE_KEY_PANEL},
 };
 
 Command commandForKey(SDLKey key) {

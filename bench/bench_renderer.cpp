@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,9 +12,9 @@
 #include <thread>
 
 #include "app/draw_scene.h"
+#include "bench/program_start.h"
 #include "gfx/graphics.h"
 #include "platform/d3d/d3dx9.h"
-#include "sim/lattice.h"
 #include "tools/allocation_counter.h"
 #include "tools/png_writer.h"
 #include "tools/software_device.h"
@@ -59,19 +58,6 @@ BENCHMARK(BM_PresentIntervalOne)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // start-up and drawing. Present is left out: with IMMEDIATE and no window it
 // returns at once. The allocations/frame counter counts every operator new
 // of the frame. VELMORA_SIMD=sse2 measures the SSE2 baseline path.
-void startProgramOnce() {
-    static const bool started = [] {
-        if (!openDummyVideo()) throw std::runtime_error(SDL_GetError());
-        if (chdir(VELMORA_RUNTIME_DIR) != 0) throw std::runtime_error("no runtime folder");
-        g_graphics.createResources();
-        g_graphics.camera.setUp(g_graphics.device, g_graphics.widthRef, g_graphics.heightRef);
-        g_graphics.camera.updateEye();
-        buildLattice();
-        return true;
-    }();
-    (void)started;
-}
-
 void BM_SystemFrame(benchmark::State& state) {
     startProgramOnce();  // repetitions run this function again
     const Selection selection;

@@ -71,3 +71,10 @@ void buildLattice() {
         }
     }
 }
+
+void resetLattice() {
+    g_springs.clear();
+    g_particles.clear();
+    g_stiffnessScale = 1.0f;
+    buildLattice();
+}

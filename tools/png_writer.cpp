@@ -3,15 +3,28 @@
 #include <png.h>
 
 #include <cstdio>
-#include <memory>
 #include <vector>
+
+namespace {
+
+// libpng's own handlers would print to stderr; the caller reports instead.
+[[noreturn]] void failQuietly(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void warnQuietly(png_structp, png_const_charp) {}
+
+}  // namespace
 
 bool writePng(const std::string& path, int width, int height, const std::uint32_t* pixels,
               int pitchBytes, bool keepAlpha) {
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                         std::fclose);
-    if (!file) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = writePng(file, width, height, pixels, pitchBytes, keepAlpha);
+    return std::fclose(file) == 0 && written;
+}
+
+bool writePng(std::FILE* file, int width, int height, const std::uint32_t* pixels, int pitchBytes,
+              bool keepAlpha) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, warnQuietly);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
     if (info == nullptr) {
         png_destroy_write_struct(&png, nullptr);
@@ -23,7 +36,7 @@ bool writePng(const std::string& path, int width, int height, const std::uint32_
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  keepAlpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -42,5 +55,5 @@ bool writePng(const std::string& path, int width, int height, const std::uint32_
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return true;
+    return std::fflush(file) == 0 && std::ferror(file) == 0;
 }

@@ -5,7 +5,14 @@
 // (RGBA), for pictures compared to the last bit.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
+// False when the file cannot be made or written; libpng says nothing itself.
 bool writePng(const std::string& path, int width, int height, const std::uint32_t* pixels,
               int pitchBytes, bool keepAlpha = false);
+
+// The same into a file already open for writing, which stays open; false on
+// any error of libpng or of the stream, the final flush included.
+bool writePng(std::FILE* file, int width, int height, const std::uint32_t* pixels, int pitchBytes,
+              bool keepAlpha = false);

@@ -96,6 +96,9 @@ public:
     void beginLines(LineStates& saved);
     void endLines(const LineStates& saved);
 
+    // BlendOverlay's work (overlay.h), in device_overlay.cpp.
+    HRESULT blendOverlay(int left, int top, int width, int height, const std::uint32_t* pixels);
+
 private:
     struct Stream {
         VertexBuffer* buffer = nullptr;  // bound, not referenced

@@ -36,6 +36,11 @@ const std::map<SDLKey, Command> kExpectedKeys = {
     {SDLK_KP6, CMD_TARGET_Z_PLUS},
     {SDLK_KP8, CMD_TARGET_X_MINUS},
     {SDLK_KP2, CMD_TARGET_X_PLUS},
+    {SDLK_r, CMD_RESET},
+    {SDLK_p, CMD_TOGGLE_PAUSE},
+    {SDLK_o, CMD_STEP_ONCE},
+    {SDLK_F12, CMD_SCREENSHOT},
+    {SDLK_F1, CMD_TOGGLE_KEY_PANEL},
     {SDLK_ESCAPE, CMD_QUIT},
 };
 

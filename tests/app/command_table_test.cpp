@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "app/apply_command.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
+#include "sim/step.h"
 
 namespace {
 
@@ -183,6 +187,66 @@ TEST_F(CommandTable, QuitAndNoneChangeNothing) {
         EXPECT_EQ(g_particles[i].position, particles[i].position);
         EXPECT_EQ(g_particles[i].pinned, particles[i].pinned);
     }
+}
+
+// Bit for bit, so that -0 and 0, or two NaNs of other payloads, differ.
+void expectSameBits(const std::vector<Particle>& actual, const std::vector<Particle>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        const Particle &a = actual[i], &e = expected[i];
+        EXPECT_EQ(std::memcmp(&a.position, &e.position, sizeof(Vec3)), 0) << "position " << i;
+        EXPECT_EQ(std::memcmp(&a.velocity, &e.velocity, sizeof(Vec3)), 0) << "velocity " << i;
+        EXPECT_EQ(std::memcmp(&a.springForce, &e.springForce, sizeof(Vec3)), 0) << "sums " << i;
+        EXPECT_EQ(std::memcmp(&a.dampingForce, &e.dampingForce, sizeof(Vec3)), 0) << "sums " << i;
+        EXPECT_EQ(a.pinned, e.pinned) << "particle " << i;
+    }
+}
+
+// The body pressed soft past zero, unpinned, pushed and stepped until it flew
+// apart; after a reset the next steps are the first steps after the build.
+TEST_F(CommandTable, ResetMakesTheNextStepsThoseAfterStartUpBitForBit) {
+    const Particle* store = g_particles.data();
+    std::vector<std::vector<Particle>> firstSteps;
+    for (int i = 0; i < 3; ++i) {
+        stepSimulation(60.0f);
+        firstSteps.push_back(g_particles);
+    }
+
+    apply(CMD_STIFFNESS_DOWN, 9);
+    apply(CMD_TOGGLE_PIN);  // particle 0 falls free
+    selection = {60, 17};
+    apply(CMD_TOGGLE_PIN);
+    apply(CMD_PUSH_X_PLUS);
+    camera.distance = 40.0f;
+    for (int i = 0; i < 400; ++i) stepSimulation(60.0f);
+    ASSERT_NE(g_particles[60].position, (Vec3{15, 30, 15}));
+
+    apply(CMD_RESET);
+    EXPECT_EQ(g_stiffnessScale, 1.0f);
+    EXPECT_EQ(g_cornerParticle, 60);
+    EXPECT_EQ(g_particles.data(), store) << "springs must point into the same store";
+    EXPECT_EQ(springCount(), 360);
+    EXPECT_EQ(selection.selectedParticle, 60);
+    EXPECT_EQ(selection.selectedSpring, 17);
+    EXPECT_EQ(camera.distance, 40.0f);
+    for (const std::vector<Particle>& expected : firstSteps) {
+        stepSimulation(60.0f);
+        expectSameBits(g_particles, expected);
+    }
+}
+
+// What the frame loop does with them is its own (applyFrameCommand).
+TEST_F(CommandTable, FrameLoopCommandsChangeNothingHere) {
+    selection = {7, 12};
+    stepSimulation(60.0f);
+    const std::vector<Particle> particles = g_particles;
+    for (Command c : {CMD_TOGGLE_PAUSE, CMD_STEP_ONCE, CMD_SCREENSHOT, CMD_TOGGLE_KEY_PANEL}) {
+        apply(c);
+    }
+    EXPECT_EQ(selection.selectedParticle, 7);
+    EXPECT_EQ(selection.selectedSpring, 12);
+    EXPECT_EQ(camera.distance, 100.0f);
+    expectSameBits(g_particles, particles);
 }
 
 }  // namespace

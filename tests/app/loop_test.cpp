@@ -17,40 +17,20 @@
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
 #include "sim/particles.h"
+#include "tests/app/scripted_loop.h"
 #include "tests/support/no_arguments.h"
 
 namespace {
-
-// The program started with no arguments.
-
-constexpr std::int64_t kTicksPerSecond = 600;
-constexpr std::int64_t kOneHour = 3600 * kTicksPerSecond;
-constexpr std::int64_t kSixtiethOfASecond = kTicksPerSecond / 60;
 
 int g_frame = 0;
 std::vector<Vec3> g_positionsAtStart;
 std::vector<Particle> g_afterFirstFrame;
 std::vector<Vec3> g_positionsAtQuit;
 
-std::string caption() {
-    char* title = nullptr;
-    SDL_WM_GetCaption(&title, nullptr);
-    return title == nullptr ? "" : title;
-}
-
 std::vector<Vec3> positions() {
     std::vector<Vec3> result;
     for (const Particle& particle : g_particles) result.push_back(particle.position);
     return result;
-}
-
-void pressKey(SDLKey key) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    EXPECT_EQ(SDL_PushEvent(&event), 0);
 }
 
 bool allFinite() {

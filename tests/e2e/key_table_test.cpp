@@ -7,15 +7,19 @@
 #include "tests/e2e/program_fixture.h"
 
 #include <X11/keysym.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "tests/e2e/picture_measures.h"
 #include "tests/e2e/view_model.h"
+#include "tests/support/png_reader.h"
 
 namespace {
 
@@ -30,7 +34,7 @@ constexpr double kSpring0Reach = 25;
 // Keys that are in no row of the key table, among them the main keys of the
 // keypad's mapped labels and the keypad keys of the main row's.
 constexpr unsigned long kUnmappedKeys[] = {XK_KP_1, XK_KP_3, XK_KP_5, XK_0,
-                                           XK_8,    XK_F1,   XK_w,    XK_Tab};
+                                           XK_8,    XK_F2,   XK_w,    XK_Tab};
 
 // What the picture should show of the pinned corners after each key.
 struct Expected {
@@ -87,8 +91,35 @@ const KeyRow kSelectionPushAndViewRows[] = {
      [](Expected& e) { e.view.target.z += 10; }},
 };
 
+// Pixels that differ between two pictures of the window.
+int differing(const Picture& a, const Picture& b) {
+    if (a.pixels.size() != b.pixels.size()) return std::numeric_limits<int>::max();
+    int n = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+    return n;
+}
+
+// The key panel's border, opaque and of a colour the scene never has.
+constexpr std::uint32_t kPanelBorder = 0x6E82C8;
+
 class KeyTableTest : public ProgramTest {
 protected:
+    bool captionSaysPaused() {
+        const std::string caption = x_.caption(window_);
+        const std::string suffix = " (paused)";
+        return caption.size() > suffix.size() &&
+               caption.compare(caption.size() - suffix.size(), suffix.size(), suffix) == 0;
+    }
+
+    // While paused the picture holds to the pixel through keys that are in
+    // no row of the table.
+    void expectUnmappedKeysKeepThePicture(const Picture& before) {
+        for (const unsigned long key : {XK_F2, XK_F11, XK_w, XK_KP_5}) {
+            press(key);
+            EXPECT_EQ(differing(capture(), before), 0) << "unmapped key " << key;
+        }
+    }
+
     // The white dot where expected shows it: on a pinned corner, to the
     // pixel, or for a free particle away from both corners.
     void expectWhiteDot(const Expected& expected) {
@@ -235,6 +266,185 @@ TEST_F(KeyTableTest, MinusAndEqualsChangeTheSag) {
     EXPECT_LT(stiffer, reference - 10);
     EXPECT_NEAR(shiftedStiffer, stiffer, 3);
     EXPECT_NEAR(unmapped, reference, 3);
+}
+
+TEST_F(KeyTableTest, PauseFreezesTheBodyWhileViewAndSelectionKeysWorkAndOStepsOnce) {
+    start();
+    waitForWindow();
+    // Early in the first drop, while the body falls fast.
+    press(XK_p);
+    EXPECT_TRUE(captionSaysPaused()) << x_.caption(window_);
+    const Picture paused = capture();
+    waitFrames(10);
+    EXPECT_EQ(differing(capture(), paused), 0) << "a dot moved while paused";
+    expectUnmappedKeysKeepThePicture(paused);
+    EXPECT_TRUE(captionSaysPaused()) << x_.caption(window_);
+
+    // The selection and the view move; turned back, the frozen body shows as before.
+    Expected expected;
+    pressRow({"Space selects the other pinned corner", XK_space, false,
+              [](Expected& e) { e.selected = 60; }},
+             expected);
+    const Picture selected = capture();
+    pressRow({"d turns the view", XK_d, false, [](Expected& e) { e.view.azimuth += 0.1; }},
+             expected);
+    EXPECT_GT(differing(capture(), selected), 1000);
+    pressRow({"s turns it back", XK_s, false, [](Expected& e) { e.view.azimuth -= 0.1; }},
+             expected);
+    EXPECT_EQ(differing(capture(), selected), 0) << "the body moved while the view turned";
+
+    // o: one step, then still again.
+    press(XK_o);
+    const Picture stepped = capture();
+    EXPECT_GT(differing(stepped, selected), 50) << "o did not step";
+    EXPECT_GT(std::abs(centroid(stepped, kYellow).y - centroid(selected, kYellow).y), 0.3);
+    waitFrames(10);
+    EXPECT_EQ(differing(capture(), stepped), 0) << "o stepped more than once";
+    EXPECT_TRUE(captionSaysPaused()) << x_.caption(window_);
+
+    // p again: running, the caption as before, the body moving.
+    press(XK_p);
+    EXPECT_FALSE(captionSaysPaused()) << x_.caption(window_);
+    EXPECT_EQ(x_.caption(window_).rfind("FPS: ", 0), 0u);
+    const Picture running = capture();
+    waitFrames(5);
+    EXPECT_GT(differing(capture(), running), 50) << "the body stayed after p";
+    // Running, o neither pauses nor holds the body.
+    press(XK_o);
+    EXPECT_FALSE(captionSaysPaused()) << x_.caption(window_);
+    const Picture afterO = capture();
+    waitFrames(5);
+    EXPECT_GT(differing(capture(), afterO), 50) << "the body stayed after o";
+    x_.pressKey(XK_Escape);
+    expectExit(0);
+}
+
+TEST_F(KeyTableTest, ResetBringsTheBodyBackToItsFirstFrameWithItsPinsAndStiffness) {
+    PngImage firstFrame;  // the build positions, the camera at its start, as drawn
+    ASSERT_TRUE(readPng(VELMORA_REFERENCE_DIR "/build_positions.png", firstFrame));
+    start();
+    waitForWindow();
+    // Softer springs and particle 0 let go: the body falls apart from its start.
+    for (int i = 0; i < 3; ++i) press(XK_minus);
+    press(XK_3);
+    waitFrames(30);
+
+    press(XK_p);
+    press(XK_r);
+    const Picture reset = capture();
+    ASSERT_EQ(reset.width, firstFrame.width);
+    ASSERT_EQ(reset.height, firstFrame.height);
+    Picture first{firstFrame.width, firstFrame.height, {}};
+    for (const std::uint32_t pixel : firstFrame.pixels) first.pixels.push_back(pixel & 0xFFFFFF);
+    for (const std::uint32_t color : {kYellow, kWhite}) {
+        const Centroid now = centroid(reset, color), then = centroid(first, color);
+        EXPECT_NEAR(now.x, then.x, 1.0) << "colour " << color;
+        EXPECT_NEAR(now.y, then.y, 1.0) << "colour " << color;
+        EXPECT_NEAR(now.pixels, then.pixels, then.pixels / 50) << "colour " << color;
+    }
+    EXPECT_EQ(differing(reset, first), 0) << "the reset frame is not the first frame";
+
+    // Running again, particle 0 is pinned as at the start and holds its corner.
+    press(XK_p);
+    waitFrames(30);
+    expectWhiteDot(Expected{});
+    x_.pressKey(XK_Escape);
+    expectExit(0);
+}
+
+class ScreenshotKeyTest : public KeyTableTest {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-e2e-home-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home_ = pattern;
+        std::filesystem::create_directory(home_ + "/Pictures");
+    }
+    void TearDown() override { std::filesystem::remove_all(home_); }
+
+    static std::vector<std::string> pngsIn(const std::string& folder) {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().extension() == ".png") found.push_back(entry.path());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    std::string home_;
+};
+
+TEST_F(ScreenshotKeyTest, F12WritesTheWindowsPictureAsANewPngEachTime) {
+    start(VELMORA_RUNTIME_DIR, {"HOME=" + home_});
+    waitForWindow();
+    press(XK_p);
+    press(XK_F1);  // the panel is part of the picture on screen
+    const Picture window = capture();
+    press(XK_F12);
+    std::vector<std::string> files = pngsIn(home_ + "/Pictures");
+    ASSERT_EQ(files.size(), 1u) << program_->standardError();
+    EXPECT_EQ(std::filesystem::path(files[0]).filename().string().rfind("velmora-", 0), 0u);
+    PngImage saved;
+    ASSERT_TRUE(readPng(files[0], saved)) << files[0];
+    ASSERT_EQ(saved.width, window.width);
+    ASSERT_EQ(saved.height, window.height);
+    Picture file{saved.width, saved.height, {}};
+    for (const std::uint32_t pixel : saved.pixels) file.pixels.push_back(pixel & 0xFFFFFF);
+    EXPECT_EQ(differing(file, window), 0) << "the file is not the window's picture";
+    EXPECT_EQ(differing(capture(), window), 0) << "F12 changed the picture";
+
+    press(XK_F12);
+    files = pngsIn(home_ + "/Pictures");
+    EXPECT_EQ(files.size(), 2u) << "a second screenshot overwrote the first";
+    EXPECT_EQ(program_->standardError(), "");
+    x_.pressKey(XK_Escape);
+    expectExit(0);
+}
+
+TEST_F(ScreenshotKeyTest, WithoutAHomeF12IsOneLineOnStandardErrorAndTheProgramGoesOn) {
+    const std::vector<std::string> before = pngsIn(VELMORA_RUNTIME_DIR);
+    start(VELMORA_RUNTIME_DIR, {"HOME="});
+    waitForWindow();
+    press(XK_F12);
+    waitFrames(5);
+    EXPECT_EQ(program_->standardError(), "velmora: cannot save a screenshot: HOME is unset\n");
+    EXPECT_EQ(pngsIn(VELMORA_RUNTIME_DIR), before) << "a file in the working directory";
+    x_.pressKey(XK_Escape);
+    expectExit(0);
+}
+
+TEST_F(KeyTableTest, F1ShowsTheKeyPanelSayingWhetherPausedAndHidesItAgain) {
+    start();
+    waitForWindow();
+    press(XK_p);
+    const Picture without = capture();
+    EXPECT_EQ(count(without, kPanelBorder), 0);
+
+    press(XK_F1);
+    const Picture panel = capture();
+    const int pausedBorder = count(panel, kPanelBorder);
+    EXPECT_GT(pausedBorder, 1500) << "no panel";
+    EXPECT_LT(count(panel, kBackground), count(without, kBackground) / 2) << "the panel is small";
+    // Bright letters where the picture had the dark background.
+    int letters = 0;
+    for (std::size_t i = 0; i < panel.pixels.size(); ++i) {
+        letters += without.pixels[i] == kBackground && (panel.pixels[i] & 0xFF00) > 0x9600;
+    }
+    EXPECT_GT(letters, 2000);
+
+    press(XK_F1);
+    EXPECT_EQ(differing(capture(), without), 0) << "the panel left something behind";
+
+    // Resumed, the panel loses its paused line and gets shorter.
+    press(XK_F1);
+    press(XK_p);
+    const int runningBorder = count(capture(), kPanelBorder);
+    EXPECT_GT(runningBorder, 1500);
+    EXPECT_LT(runningBorder, pausedBorder);
+    press(XK_p);
+    EXPECT_EQ(count(capture(), kPanelBorder), pausedBorder);
+    x_.pressKey(XK_Escape);
+    expectExit(0);
 }
 
 }  // namespace

@@ -33,10 +33,12 @@ std::string programPath() {
 
 }  // namespace
 
-void ProgramTest::start(const std::string& workingDirectory) {
-    program_ =
-        std::make_unique<ChildProcess>(programPath(), std::vector<std::string>{}, workingDirectory,
-                                       std::vector<std::string>{"DISPLAY=" + x_.name()});
+void ProgramTest::start(const std::string& workingDirectory,
+                        const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env{"DISPLAY=" + x_.name()};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    program_ = std::make_unique<ChildProcess>(programPath(), std::vector<std::string>{},
+                                              workingDirectory, env);
 }
 
 void ProgramTest::startUnderValgrind() {

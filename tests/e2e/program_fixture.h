@@ -10,13 +10,16 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/child_process.h"
 #include "tests/e2e/x_display.h"
 
 class ProgramTest : public ::testing::Test {
 protected:
-    void start(const std::string& workingDirectory = VELMORA_RUNTIME_DIR);
+    // extraEnv: NAME=value settings on top of the test's environment.
+    void start(const std::string& workingDirectory = VELMORA_RUNTIME_DIR,
+               const std::vector<std::string>& extraEnv = {});
     // Memory errors and definite leaks of the program's own end it with 99.
     void startUnderValgrind();
 
