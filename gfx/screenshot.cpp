@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "gfx/outside_text.h"
+#include "platform/printable_text.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -86,7 +86,7 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 
 // The folder as a message shows it (outside text), then the program's own name.
 std::string shownPath(const std::string& folder, const std::string& name) {
-    return inFolder(shownText(folder), name);
+    return inFolder(printable(folder), name);
 }
 
 std::string errorText(int error) { return std::strerror(error); }
@@ -134,7 +134,7 @@ NewFile createScreenshotFile(const std::string& folder, const std::tm& localTime
                                   errorText(errno));
         }
     }
-    throw ScreenshotError("every name for this second is taken in " + shownText(folder));
+    throw ScreenshotError("every name for this second is taken in " + printable(folder));
 }
 
 bool saveScreenshot(IDirect3DDevice9* device) {

@@ -15,7 +15,6 @@
 
 #include "app/draw_scene.h"
 #include "gfx/graphics.h"
-#include "gfx/outside_text.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
 #include "tests/gfx/frame_pixels.h"
@@ -130,26 +129,11 @@ TEST_F(ScreenshotTest, AFolderThatRefusesTheFileIsAnErrorNamingIt) {
         ADD_FAILURE() << "no error";
     } catch (const ScreenshotError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find("missing\\x0Afolder/velmora-"), std::string::npos) << message;
+        EXPECT_NE(message.find("missing\\x0afolder/velmora-"), std::string::npos) << message;
         EXPECT_NE(message.find("No such file or directory"), std::string::npos) << message;
     }
     // /proc takes no new files, even from root.
     EXPECT_THROW(createScreenshotFile("/proc", time), ScreenshotError);
-}
-
-TEST(OutsideText, ControlCharactersEscapedAndLongTextCutToItsEnd) {
-    EXPECT_EQ(shownText("/home/ann/Pictures"), "/home/ann/Pictures");
-    EXPECT_EQ(shownText("a\tb\x1b[31m\x7f"), "a\\x09b\\x1B[31m\\x7F");
-    const std::string longPath = "/" + std::string(100, 'a') + "/the-end";
-    const std::string shown = shownText(longPath);
-    EXPECT_EQ(shown.size(), kShownTextLimit);
-    EXPECT_EQ(shown, "..." + longPath.substr(longPath.size() - (kShownTextLimit - 3)));
-    // A cut never splits a UTF-8 character: the end of 40 two-byte letters.
-    std::string letters;
-    for (int i = 0; i < 40; ++i) letters += "\xC3\xA9";
-    const std::string cut = shownText(letters);
-    EXPECT_LE(cut.size(), kShownTextLimit);
-    EXPECT_EQ(cut.substr(3, 2), "\xC3\xA9");
 }
 
 TEST(PngWriter, AFullDiskIsAFailure) {
