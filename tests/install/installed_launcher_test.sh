@@ -98,6 +98,10 @@ window_icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' 
 built_in_icon=$(printf '32\n32\n' && grep -o '0x[0-9A-F]\{6\}' "$source_dir/app/window_icon_pixels.h")
 [ "$window_icon" = "$built_in_icon" ] ||
     fail "the window's icon is not the program's: $(head -c 200 <<<"$window_icon")"
+# Desktops match the window to its menu entry by its class.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app_id.desktop")
+xprop -id "$window" WM_CLASS | grep -qxF "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"" ||
+    fail "the window's class is not the entry's ${wm_class:-(none)}: $(xprop -id "$window" WM_CLASS)"
 timeout 10 xdotool windowfocus --sync "$window" key Escape || fail "cannot send Escape to the window"
 
 for _ in $(seq 100); do
