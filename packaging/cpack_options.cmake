@@ -19,7 +19,9 @@ elseif(CPACK_GENERATOR STREQUAL "TXZ")
     execute_process(COMMAND "${CPACK_VELMORA_GIT}" -C "${source}" rev-parse --show-toplevel
                     OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
-  if(top STREQUAL source)
+  get_filename_component(top "${top}" REALPATH)
+  get_filename_component(real_source "${source}" REALPATH)
+  if(top STREQUAL real_source)
     execute_process(COMMAND "${CPACK_VELMORA_GIT}" -C "${source}" ls-files --others --directory -z
                     OUTPUT_VARIABLE untracked RESULT_VARIABLE status)
     if(NOT status EQUAL 0)

@@ -31,7 +31,7 @@ tarball="$work/velmora-$version.tar.xz"
 top="velmora-$version/"
 listing=$(tar -tvJf "$tarball")
 packed=$(tar -tJf "$tarball" | grep -v '/$' | sed "s|^$top||" | LC_ALL=C sort)
-if git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null | grep -qxF "$source_dir"; then
+if [ "$(git -C "$source_dir" rev-parse --show-toplevel 2>/dev/null)" -ef "$source_dir" ]; then
     tracked=$(cd "$source_dir" && git ls-files | while IFS= read -r file; do
         [ -e "$file" ] && printf '%s\n' "$file"
     done | LC_ALL=C sort)
