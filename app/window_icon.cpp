@@ -13,7 +13,8 @@ void setWindowIcon() {
     if (icon == nullptr) return;
     for (int y = 0; y < kWindowIconSize; ++y) {
         std::memcpy(static_cast<char*>(icon->pixels) + y * icon->pitch,
-                    kWindowIconPixels + y * kWindowIconSize, kWindowIconSize * 4);
+                    kWindowIconPixels + y * kWindowIconSize,
+                    kWindowIconSize * sizeof kWindowIconPixels[0]);
     }
     SDL_WM_SetIcon(icon, nullptr);
     SDL_FreeSurface(icon);
