@@ -13,6 +13,7 @@
 #include "app/frame_rate.h"
 #include "app/key_help.h"
 #include "app/poll_command.h"
+#include "app/window_icon.h"
 #include "gfx/graphics.h"
 #include "gfx/key_panel.h"
 #include "gfx/screenshot.h"
@@ -57,6 +58,7 @@ void refuseUnseenRun() {
 // SDL brings its video subsystem up itself when the video mode is set.
 void openWindow() {
     if (SDL_Init(SDL_INIT_JOYSTICK) != 0) failSdl("cannot initialise SDL");
+    setWindowIcon();
     if (SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_DOUBLEBUF) == nullptr) {
         failSdl("cannot set the " + std::to_string(kWindowWidth) + "x" +
                 std::to_string(kWindowHeight) + " video mode");

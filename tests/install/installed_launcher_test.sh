@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix (with a space and a quote in its
-# path, which the launcher must survive), checks the installed tree, then runs
-# the installed launcher from an empty folder under a private Xvfb: the frame
-# loop's caption must appear (so the effect files were found), and Escape must
-# end the program with status 0.
+# Installs the build under umask 000 into a temporary prefix (with a space and
+# a quote in its path, which the launcher must survive), checks the installed
+# tree, its modes and its metadata, then runs the installed launcher from an
+# empty folder under a private Xvfb: the frame loop's caption must appear (so
+# the effect files were found), the window must have the program's icon, and
+# Escape must end the program with status 0. Last, the launcher must hand its
+# arguments on, and a prefix with a backslash must be refused before anything
+# is installed.
 #
-#     installed_launcher_test.sh CMAKE BUILD_DIR
+#     installed_launcher_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
 
 cmake=$1
 build_dir=$2
+source_dir=$3
 work=$(mktemp -d)
 xvfb_pid=
 program_pid=
@@ -33,18 +37,29 @@ fail() {
 }
 
 prefix="$work/pre fix'd"
-"$cmake" --install "$build_dir" --prefix "$prefix" >/dev/null
+(umask 000 && "$cmake" --install "$build_dir" --prefix "$prefix" >/dev/null)
 
 for file in bin/velmora libexec/velmora/velmora; do
     [ -x "$prefix/$file" ] || fail "$file is not an installed program"
 done
-for file in share/velmora/BasicHLSL.fx share/velmora/data/Shaders/Sprite.fx share/doc/velmora/copyright; do
+app_id=org.example.velmora
+for file in share/velmora/BasicHLSL.fx share/velmora/data/Shaders/Sprite.fx share/doc/velmora/copyright \
+    share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml; do
     [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
-file --brief "$prefix/share/icons/hicolor/128x128/apps/velmora.png" | grep -q '^PNG image data, 128 x 128' ||
-    fail "the icon is not a 128 x 128 PNG"
+for size in 16 24 32 48 64 128 256; do
+    file --brief "$prefix/share/icons/hicolor/${size}x$size/apps/$app_id.png" |
+        grep -q "^PNG image data, $size x $size," || fail "the $size x $size icon is not a PNG of that size"
+done
+# Whatever the umask: folders 0755, programs 0755, other files 0644.
+modes=$(cd "$prefix" && find . -printf '%y %m %p\n')
+bad_modes=$(grep -v -e '^d 755 ' -e '^f 644 ' <<<"$modes" |
+    grep -v -x -e 'f 755 ./bin/velmora' -e 'f 755 ./libexec/velmora/velmora') || true
+[ -z "$bad_modes" ] || fail "installed with the builder's umask: $bad_modes"
 
-desktop-file-validate "$prefix/share/applications/velmora.desktop" || fail "desktop-file-validate refused the entry"
+desktop-file-validate "$prefix/share/applications/$app_id.desktop" || fail "desktop-file-validate refused the entry"
+appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+    fail "appstreamcli refused the metadata: $(cat "$work/appstream.log")"
 
 # man reports roff mistakes as warnings on standard error.
 manual="$prefix/share/man/man6/velmora.6.gz"
@@ -83,6 +98,16 @@ for _ in $(seq 200); do
     sleep 0.1
 done
 [ -n "$window" ] || fail "no window with a frame-rate caption"
+# The window's icon (width, height, then ARGB words) is the built-in picture.
+window_icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr ',' '\n' |
+    awk 'NR <= 2 {print $1} NR > 2 {printf "0x%06X\n", $1 % 16777216}')
+built_in_icon=$(printf '32\n32\n' && grep -o '0x[0-9A-F]\{6\}' "$source_dir/app/window_icon_pixels.h")
+[ "$window_icon" = "$built_in_icon" ] ||
+    fail "the window's icon is not the program's: $(head -c 200 <<<"$window_icon")"
+# Desktops match the window to its menu entry by its class.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app_id.desktop")
+xprop -id "$window" WM_CLASS | grep -qxF "WM_CLASS(STRING) = \"$wm_class\", \"$wm_class\"" ||
+    fail "the window's class is not the entry's ${wm_class:-(none)}: $(xprop -id "$window" WM_CLASS)"
 timeout 10 xdotool windowfocus --sync "$window" key Escape || fail "cannot send Escape to the window"
 
 for _ in $(seq 100); do
@@ -106,4 +131,23 @@ stop "$xvfb_pid"
 xvfb_pid=
 [ ! -e "$lock" ] || [ "$(tr -d ' \n' <"$lock" 2>/dev/null)" != "$server" ] || fail "Xvfb left its lock file behind"
 [ ! -e "$socket" ] || [ "$(stat -c '%i %z' "$socket" 2>/dev/null)" != "$socket_identity" ] || fail "Xvfb left its socket behind"
-echo "installed launcher started the program from another folder and Escape ended it"
+
+# The launcher hands on every argument as it was given, in the data folder.
+cat >"$prefix/libexec/velmora/velmora" <<'EOF'
+#!/bin/sh
+pwd
+printf '[%s]\n' "$@"
+EOF
+arguments=$(cd "$work/elsewhere" && "$prefix/bin/velmora" --version 'two words' "it's" '' '*')
+expected=$(printf '%s\n' "$prefix/share/velmora" '[--version]' '[two words]' "[it's]" '[]' '[*]')
+[ "$arguments" = "$expected" ] || fail "the launcher passed on: $arguments"
+
+# CMake's install would fail part-way through such a path; it is refused
+# before anything is copied.
+refused=0
+"$cmake" --install "$build_dir" --prefix "$work/back\\slash" >"$work/refusal.log" 2>&1 || refused=$?
+[ "$refused" -ne 0 ] || fail "a prefix with a backslash was accepted"
+grep -qF "velmora: cannot install into a path with a backslash: $work/back\\slash" "$work/refusal.log" ||
+    fail "no reason given for refusing a backslash: $(cat "$work/refusal.log")"
+[ ! -e "$work/back\\slash" ] && [ ! -e "$work/back" ] || fail "a refused installation left files behind"
+echo "installed launcher started the program from another folder, with its icon; Escape ended it"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package with CPack into a temporary folder, checks its
-# name, its dependencies and its files, and runs lintian: any error fails.
+# Builds the Debian package with CPack under umask 000 into a temporary
+# folder, checks its name, its dependencies, its files and their modes, and
+# validates its desktop entry and AppStream metadata; lintian then fails it on
+# any error or warning.
 #
 #     package_test.sh CPACK BUILD_DIR VERSION
 set -euo pipefail
@@ -16,7 +18,7 @@ fail() {
     exit 1
 }
 
-"$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+(umask 000 && "$cpack" --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1) ||
     fail "cpack failed: $(cat "$work/cpack.log")"
 deb="$work/velmora_${version}_amd64.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
@@ -28,21 +30,42 @@ for library in libc6 libstdc++6 libx11-6 libsdl1.2debian; do
     grep -qxF "$library" <<<"$required" || fail "Depends lacks $library: $depends"
 done
 
-files=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+contents=$(dpkg-deb --contents "$deb")
+files=$(awk '{print $6}' <<<"$contents")
+app_id=org.example.velmora
 for file in ./usr/games/velmora ./usr/libexec/velmora/velmora ./usr/share/velmora/BasicHLSL.fx \
-    ./usr/share/velmora/data/Shaders/Sprite.fx ./usr/share/applications/velmora.desktop \
-    ./usr/share/icons/hicolor/128x128/apps/velmora.png ./usr/share/man/man6/velmora.6.gz; do
+    ./usr/share/velmora/data/Shaders/Sprite.fx ./usr/share/applications/$app_id.desktop \
+    ./usr/share/metainfo/$app_id.metainfo.xml ./usr/share/man/man6/velmora.6.gz \
+    ./usr/share/doc/velmora/copyright; do
     grep -qxF "$file" <<<"$files" || fail "the package lacks $file"
 done
+for size in 16 24 32 48 64 128 256; do
+    grep -qxF "./usr/share/icons/hicolor/${size}x$size/apps/$app_id.png" <<<"$files" ||
+        fail "the package lacks the $size x $size icon"
+done
 grep -q '^\./usr/bin/' <<<"$files" && fail "the package has a /usr/bin"
+
+# Whatever the umask: root's folders 0755, programs 0755, other files 0644.
+bad_modes=$(awk '{print $1, $2, $6}' <<<"$contents" |
+    grep -v -e '^drwxr-xr-x root/root ' -e '^-rw-r--r-- root/root ' |
+    grep -v -x -e '-rwxr-xr-x root/root ./usr/games/velmora' \
+        -e '-rwxr-xr-x root/root ./usr/libexec/velmora/velmora') || true
+[ -z "$bad_modes" ] || fail "packed with the builder's umask: $bad_modes"
+
+mkdir "$work/tree"
+dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$work/tree" ./usr/share/applications ./usr/share/metainfo
+desktop-file-validate "$work/tree/usr/share/applications/$app_id.desktop" ||
+    fail "desktop-file-validate refused the entry"
+appstreamcli validate --no-net "$work/tree/usr/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
+    fail "appstreamcli refused the metadata: $(cat "$work/appstream.log")"
 
 # The launcher names the installed paths, not the staging folder.
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/games/velmora >"$work/launcher"
 grep -qx "cd '/usr/share/velmora' || exit 1" "$work/launcher" || fail "launcher: $(cat "$work/launcher")"
-grep -qx "exec '/usr/libexec/velmora/velmora' \"\$@\"" "$work/launcher" || fail "launcher: $(cat "$work/launcher")"
+grep -qxF "exec '/usr/libexec/velmora/velmora' \"\$@\"" "$work/launcher" || fail "launcher: $(cat "$work/launcher")"
 
 status=0
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --info --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || status=$?
 grep -v '^running with root privileges' "$work/lintian.log" || true
-[ "$status" -eq 0 ] || fail "lintian reports errors"
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
 echo "package $(basename "$deb") built; Depends: $depends"

@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: MIT
+# Read by CPack for each package it makes, with CPACK_GENERATOR naming it.
+if(CPACK_GENERATOR STREQUAL "DEB")
+  set(CPACK_PRE_BUILD_SCRIPTS "${CPACK_VELMORA_LAUNCHER_SCRIPT}")
+elseif(CPACK_GENERATOR STREQUAL "TXZ")
+  # The source package holds what git tracks: everything git does not (build
+  # folders, editors' files) is left out, as is the worktree's .git. Outside
+  # a git checkout (an unpacked source package) only the build folder is.
+  function(velmora_anchored out path)
+    string(REGEX REPLACE [[([][+.*()^$?|\{}])]] [[\\\1]] path "${path}")
+    set(${out} "^${path}" PARENT_SCOPE)
+  endfunction()
+  set(source "${CPACK_VELMORA_SOURCE_DIR}")
+  velmora_anchored(ignore_git "${source}/.git")
+  velmora_anchored(ignore_build "${CPACK_VELMORA_BINARY_DIR}/")
+  set(CPACK_IGNORE_FILES "${ignore_git}(/|$)" "${ignore_build}")
+  set(top "")
+  if(CPACK_VELMORA_GIT)
+    execute_process(COMMAND "${CPACK_VELMORA_GIT}" -C "${source}" rev-parse --show-toplevel
+                    OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  get_filename_component(top "${top}" REALPATH)
+  get_filename_component(real_source "${source}" REALPATH)
+  if(top STREQUAL real_source)
+    execute_process(COMMAND "${CPACK_VELMORA_GIT}" -C "${source}" ls-files --others --directory -z
+                    OUTPUT_VARIABLE untracked RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "velmora: git cannot list the untracked files of ${source}")
+    endif()
+    string(REPLACE "\0" ";" untracked "${untracked}")
+    foreach(path IN LISTS untracked)
+      if(path STREQUAL "")
+        continue()
+      endif()
+      velmora_anchored(ignore "${source}/${path}")
+      if(NOT path MATCHES "/$")
+        string(APPEND ignore "$")
+      endif()
+      list(APPEND CPACK_IGNORE_FILES "${ignore}")
+    endforeach()
+  endif()
+endif()
