@@ -23,9 +23,8 @@ namespace {
 // short rows (a dot is 14 pixels across) run as fast, with no masked loads
 // and stores (slow on some cores).
 template <class L, bool kAlphaTest>
-VELMORA_LANES_TARGET void blendSourceAlpha(const FragmentState& state,
-                                           const std::uint32_t* colours, std::uint32_t* target,
-                                           int count) {
+VELMORA_LANES_TARGET void blendSourceAlpha(const FragmentState& state, const std::uint32_t* colours,
+                                           std::uint32_t* target, int count) {
     constexpr int kGroup = L::kCount;
     const SourceAlphaBlend blend = blendParameters(state);
     int i = 0;

@@ -38,8 +38,7 @@ d3d::FragmentState stateFor(const Target& t) {
             t.targetHasAlpha};
 }
 
-class SourceAlphaLanesTest
-    : public ::testing::TestWithParam<std::tuple<simd::Level, Target>> {};
+class SourceAlphaLanesTest : public ::testing::TestWithParam<std::tuple<simd::Level, Target>> {};
 
 // One row per alpha: every source byte over every destination byte, the
 // bytes repeated in each channel (the target's alpha too, which X8R8G8B8
@@ -84,11 +83,13 @@ TEST_P(SourceAlphaLanesTest, RowsOfEveryShortLengthBlendOnlyTheirPixels) {
     const d3d::RowWriter writer = d3d::chooseRowWriter(state);
     for (int count = 0; count <= 16; ++count) {
         std::vector<std::uint32_t> colours(17), pixels(17, 0x80402010u);
-        for (int i = 0; i < 17; ++i) colours[i] = static_cast<std::uint32_t>(i * 16) << 24 | 0xC0FFEEu;
+        for (int i = 0; i < 17; ++i)
+            colours[i] = static_cast<std::uint32_t>(i * 16) << 24 | 0xC0FFEEu;
         writer(state, colours.data(), pixels.data(), count);
         for (int i = 0; i < 17; ++i) {
             const bool kept = i < count && (!state.alphaTest || colours[i] >> 24 >= 100);
-            EXPECT_EQ(pixels[i], kept ? d3d::blendColors(state, colours[i], 0x80402010u) : 0x80402010u)
+            EXPECT_EQ(pixels[i],
+                      kept ? d3d::blendColors(state, colours[i], 0x80402010u) : 0x80402010u)
                 << "pixel " << i << " of " << count;
         }
     }
