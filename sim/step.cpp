@@ -34,7 +34,6 @@ extern template void stepWithLanes<simd::Avx2Lanes>(std::span<Particle>, std::sp
 
 namespace {
 
-using step::SumLanes;
 using step::SumsDistance;
 
 // The sums lie at the particle store's stride, so that a spring finds its
@@ -42,8 +41,8 @@ using step::SumsDistance;
 // steps, so that a step allocates only when the store grows.
 class ParticleSums {
 public:
-    // The sums as the caller left them.
-    SumsDistance load(std::span<const Particle> particles) {
+    // Where the particles' sums go.
+    SumsDistance place(std::span<const Particle> particles) {
         const std::size_t bytes = particles.size_bytes() + sizeof(Particle) + kPage;
         if (sums_.size() < bytes) sums_.resize(bytes);
         // Half a page from the particles, counted in page offsets: a particle
@@ -54,15 +53,7 @@ public:
         const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(sums_.data());
         const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(particles.data());
         const std::uintptr_t skip = (base + kPage / 2 - start) % kPage;
-        const SumsDistance sums{start + skip - base};
-        for (const Particle& p : particles) {
-            // The fourth lanes 0, so that no junk (a subnormal, say) slows the sums.
-            SumLanes& s = sums.of(&p);
-            const Vec3 &spring = p.springForce, &damping = p.dampingForce;
-            std::copy_n(&spring.x, 3, s.springForce), s.springForce[3] = 0.0f;
-            std::copy_n(&damping.x, 3, s.dampingForce), s.dampingForce[3] = 0.0f;
-        }
-        return sums;
+        return SumsDistance{start + skip - base};
     }
 
 private:
@@ -88,7 +79,7 @@ void stepParticles(std::span<Particle> particles, std::span<const Spring> spring
                    float stiffnessScale, float factor) {
     assert(endsAreStepped(particles, springs));
     static ParticleSums store;
-    const SumsDistance sums = store.load(particles);
+    const SumsDistance sums = store.place(particles);
     simd::withLanes(simd::selected(), [&]<class L>(L) {
         step::stepWithLanes<L>(particles, springs, stiffnessScale, factor, sums);
     });

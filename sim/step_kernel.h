@@ -39,8 +39,7 @@ struct SumsDistance {
     }
 };
 
-// The step over lane type L, with the sums of every particle at `sums`,
-// holding the particles' sums with 0 in their fourth lanes.
+// The step over lane type L, with room for every particle's sums at `sums`.
 template <class L>
 void stepWithLanes(std::span<Particle> particles, std::span<const Spring> springs,
                    float stiffnessScale, float factor, SumsDistance sums);
@@ -105,10 +104,10 @@ template <class F, bool kAskAhead>
         // A zero squared length keeps the differences as they are (inverse 1)
         // and leaves the length 0, which sqrt(+0) already is.
         const Floats inverse = F::select(F::equal(q, zero), one, F::div(one, length));
-        const float restLengths[4] = {springs[i].restLength, springs[i + 1].restLength,
-                                      springs[i + 2].restLength, springs[i + 3].restLength};
+        const Floats rest = F::setFour(springs[i].restLength, springs[i + 1].restLength,
+                                       springs[i + 2].restLength, springs[i + 3].restLength);
         F::store(inverses + i, inverse);
-        F::store(stretches + i, F::sub(length, F::load(restLengths)));
+        F::store(stretches + i, F::sub(length, rest));
     }
 }
 
@@ -181,8 +180,7 @@ template <class F>
 VELMORA_LANES_TARGET void advanceParticles(std::span<Particle> particles, float factor,
                                            SumsDistance sums) {
     using Floats = typename F::Floats;
-    const float gravityLanes[4] = {0.0f, -0.00001f, 0.0f, 0.0f};
-    const Floats gravity = F::load(gravityLanes);
+    const Floats gravity = F::setFour(0.0f, -0.00001f, 0.0f, 0.0f);
     const Floats f = F::splat(factor);
     for (Particle& p : particles) {
         if (!p.pinned) {
@@ -204,11 +202,22 @@ VELMORA_LANES_TARGET void advanceParticles(std::span<Particle> particles, float 
     }
 }
 
+// The particles' sums as the caller left them, with the fourth lanes 0, so
+// that no junk (a subnormal, say) slows the additions.
+template <class F>
+VELMORA_LANES_TARGET void loadSums(std::span<const Particle> particles, SumsDistance sums) {
+    for (const Particle& p : particles) {
+        F::store(sums.of(&p).springForce, F::loadThree(&p.springForce.x));
+        F::store(sums.of(&p).dampingForce, F::loadThree(&p.dampingForce.x));
+    }
+}
+
 }  // namespace
 
 template <class L>
 void stepWithLanes(std::span<Particle> particles, std::span<const Spring> springs,
                    float stiffnessScale, float factor, SumsDistance sums) {
+    loadSums<typename L::Four>(particles, sums);
     gatherSpringForces<typename L::Four>(springs, stiffnessScale, sums);
     advanceParticles<typename L::Four>(particles, factor, sums);
 }

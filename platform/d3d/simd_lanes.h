@@ -125,6 +125,8 @@ struct ScalarLanes {
     }
     // Three floats, and 0 in the fourth lane.
     static Floats loadThree(const float* p) { return {{p[0], p[1], p[2], 0.0f}}; }
+    // Four values in registers: no store to memory for a wide load to wait on.
+    static Floats setFour(float a, float b, float c, float d) { return {{a, b, c, d}}; }
     static void store(float* p, Floats a) { std::memcpy(p, a.v, sizeof a.v); }
     // Rows x, y, z, w become columns.
     static void transpose(Floats& x, Floats& y, Floats& z, Floats& w) {
@@ -238,6 +240,7 @@ struct Sse2Lanes {
     static Floats loadThree(const float* p) {
         return _mm_and_ps(_mm_loadu_ps(p), _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0)));
     }
+    static Floats setFour(float a, float b, float c, float d) { return _mm_setr_ps(a, b, c, d); }
     static void store(float* p, Floats a) { _mm_storeu_ps(p, a); }
     static void transpose(Floats& x, Floats& y, Floats& z, Floats& w) {
         _MM_TRANSPOSE4_PS(x, y, z, w);
@@ -389,6 +392,7 @@ struct NeonLanes {
     static Ints truncate(Floats a) { return vreinterpretq_u32_s32(vcvtq_s32_f32(a)); }
     static Floats load(const float* p) { return vld1q_f32(p); }
     static Floats loadThree(const float* p) { return vsetq_lane_f32(0.0f, vld1q_f32(p), 3); }
+    static Floats setFour(float a, float b, float c, float d) { return Floats{a, b, c, d}; }
     static void store(float* p, Floats a) { vst1q_f32(p, a); }
     static void transpose(Floats& x, Floats& y, Floats& z, Floats& w) {
         const float32x4_t xy0 = vtrn1q_f32(x, y), xy1 = vtrn2q_f32(x, y);
