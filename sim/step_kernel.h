@@ -29,7 +29,9 @@ struct SumLanes {
 };
 
 // Where a particle's sums are: its address plus a fixed distance. Passed by
-// value, so that the distance stays in a register while the sums are written.
+// value, so that the distance stays in a register while the sums are written:
+// in memory, any float store could change it for all the compiler knows
+// (pointer aliasing), and it would be read again after each.
 struct SumsDistance {
     std::uintptr_t distance;
 

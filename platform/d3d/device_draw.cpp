@@ -68,7 +68,8 @@ HRESULT Device::checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT prim
     if (end > indices_->indexCount()) return D3DERR_INVALIDCALL;
 
     // At least one index (the caller refuses an empty draw); the bounds are
-    // taken without branches, which the indices' order would defeat.
+    // taken without branches, whose prediction the indices' order would
+    // defeat (branch misprediction).
     assert(end > startIndex);
     long long low = std::numeric_limits<long long>::max(), high = -1;
     for (UINT i = startIndex; i < end; ++i) {

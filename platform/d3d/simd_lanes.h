@@ -125,7 +125,8 @@ struct ScalarLanes {
     }
     // Three floats, and 0 in the fourth lane.
     static Floats loadThree(const float* p) { return {{p[0], p[1], p[2], 0.0f}}; }
-    // Four values in registers: no store to memory for a wide load to wait on.
+    // Four values in registers. Four narrow stores read back as one wide load
+    // miss store-to-load forwarding, and the load waits for the cache.
     static Floats setFour(float a, float b, float c, float d) { return {{a, b, c, d}}; }
     static void store(float* p, Floats a) { std::memcpy(p, a.v, sizeof a.v); }
     // Rows x, y, z, w become columns.

@@ -3,6 +3,7 @@
 // A lane type chosen for the vector loops for one test's time, and the
 // tests' names for the levels.
 
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,3 +24,8 @@ private:
 inline std::string levelTestName(const ::testing::TestParamInfo<simd::Level>& info) {
     return std::string(simd::levelName(info.param));
 }
+
+namespace simd {
+// Test parameters print as their level's name.
+inline void PrintTo(Level level, std::ostream* out) { *out << levelName(level); }
+}  // namespace simd

@@ -58,8 +58,8 @@ template <class L, bool kConstantW, bool kBlend, bool kAlphaTest>
         if (whole || (kBlend && row.targetEnd != nullptr && row.targetEnd - (out + i) >= kLanes)) {
             if constexpr (kBlend) {
                 // Lanes past the row keep their pixels; selected in every
-                // group, as whether a group is the row's last is no pattern a
-                // branch could learn.
+                // group, as whether a group is the row's last follows no
+                // pattern: a branch on it would pay for branch misprediction.
                 const Ints old = L::load(out + i);
                 pixels = L::select(L::greater(L::splat(count - i), laneIndex),
                                    blendPixels<L, kAlphaTest>(row.blend, pixels, old), old);
