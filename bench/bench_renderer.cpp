@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/draw_scene.h"
+#include "bench/per_level.h"
 #include "bench/program_start.h"
 #include "gfx/graphics.h"
 #include "platform/d3d/d3dx9.h"
@@ -57,7 +58,8 @@ BENCHMARK(BM_PresentIntervalOne)->Unit(benchmark::kMillisecond)->UseRealTime()->
 // springs, 64 particles, default camera), through the program's own
 // start-up and drawing. Present is left out: with IMMEDIATE and no window it
 // returns at once. The allocations/frame counter counts every operator new
-// of the frame. VELMORA_SIMD=sse2 measures the SSE2 baseline path.
+// of the frame. BM_SystemFrame/sse2, /scalar and so on draw it on each lane
+// type this processor runs.
 void BM_SystemFrame(benchmark::State& state) {
     startProgramOnce();  // repetitions run this function again
     const Selection selection;
@@ -80,6 +82,9 @@ void BM_SystemFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SystemFrame)->Unit(benchmark::kMillisecond);
+
+const bool g_perLevel =
+    (registerPerLevel("BM_SystemFrame", BM_SystemFrame, benchmark::kMillisecond), true);
 
 // The same frame as the running program draws it: after a frame period of
 // idling. The processor wakes slower and colder than for frames drawn back to

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "bench/per_level.h"
 #include "bench/scaling_lattice.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
@@ -29,17 +30,10 @@ void BM_StepSimulation(benchmark::State& state) {
 }
 BENCHMARK(BM_StepSimulation);
 
-// The step's SSE2 baseline, which processors without AVX run.
-void BM_StepSimulationSse2(benchmark::State& state) {
-    buildProgramLattice();
-    for (auto _ : state) {
-        stepParticles(g_particles, g_springs, g_stiffnessScale, 60.0f, StepInstructions::Sse2);
-        benchmark::DoNotOptimize(g_particles.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_StepSimulationSse2);
+// The same on each lane type this processor runs: BM_StepSimulation/sse2,
+// /scalar and so on.
+const bool g_perLevel =
+    (registerPerLevel("BM_StepSimulation", BM_StepSimulation, benchmark::kNanosecond), true);
 
 // The plain scalar step on the same body, for the ratio.
 void BM_ReferenceStep(benchmark::State& state) {

@@ -1,22 +1,54 @@
 #pragma once
 
-// Which SIMD the hottest pixel loops use. The program is built for the
-// x86-64 baseline (SSE2); AVX2 loops are taken when the CPU reports AVX2,
-// unless VELMORA_SIMD=sse2 in the environment keeps the baseline (so that
-// tests and benchmarks reach that path on any machine).
+// Which lane type (simd_lanes.h) the vector loops run: the pixel loops and
+// the step alike. The best this CPU has, unless VELMORA_SIMD names another:
+// avx2, sse2, neon or scalar. It is read once, at the first loop chosen; a
+// value that is not known or that this CPU cannot run is said in one line
+// on standard error, with the level used instead, and the best is used.
+// Tests and benchmarks choose a level with select(), within one process.
 
-#include <cstdlib>
-#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
-namespace d3d {
+#include "platform/d3d/simd_lanes.h"
 
-inline bool useAvx2() {
-    static const bool avx2 = [] {
-        const char* forced = std::getenv("VELMORA_SIMD");
-        if (forced != nullptr && std::strcmp(forced, "sse2") == 0) return false;
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return avx2;
+namespace simd {
+
+enum class Level { Scalar, Sse2, Avx2, Neon };
+
+inline constexpr Level kLevels[] = {Level::Scalar, Level::Sse2, Level::Avx2, Level::Neon};
+
+std::string_view levelName(Level level);
+std::optional<Level> levelNamed(std::string_view name);
+bool available(Level level);
+Level best();
+
+// The level for a value of VELMORA_SIMD (null: unset), and in warning the
+// line to print when the value is not used.
+Level levelFor(const char* setting, std::string& warning);
+
+Level selected();
+// Runs the loops chosen from now on with an available level.
+void select(Level level);
+
+// pick(lanes) with an object of the level's lane type: the one switch by
+// which every loop finds its build for a level.
+template <class Pick>
+decltype(auto) withLanes(Level level, Pick&& pick) {
+    switch (level) {
+#if defined(__x86_64__)
+        case Level::Avx2:
+            return pick(Avx2Lanes{});
+        case Level::Sse2:
+            return pick(Sse2Lanes{});
+#elif defined(__aarch64__)
+        case Level::Neon:
+            return pick(NeonLanes{});
+#endif
+        default:
+            return pick(ScalarLanes{});
+    }
 }
 
-}  // namespace d3d
+}  // namespace simd

@@ -93,9 +93,10 @@ void Line::addSegment(const D3DXVECTOR3& from, const D3DXVECTOR3& to, const D3DX
     if (!(length > 0.0f) || !std::isfinite(length)) return;
     // Half the width across the segment, on both sides.
     const float nx = -dy / length * (width_ * 0.5f), ny = dx / length * (width_ * 0.5f);
-    const Vertex a{px + nx, py + ny, 0.0f, 1.0f, color}, b{px - nx, py - ny, 0.0f, 1.0f, color};
-    const Vertex c{qx + nx, qy + ny, 0.0f, 1.0f, color}, d{qx - nx, qy - ny, 0.0f, 1.0f, color};
-    triangles_.insert(triangles_.end(), {a, b, c, c, b, d});
+    quads_.insert(quads_.end(), {{px + nx, py + ny, 0.0f, 1.0f, color},
+                                 {px - nx, py - ny, 0.0f, 1.0f, color},
+                                 {qx + nx, qy + ny, 0.0f, 1.0f, color},
+                                 {qx - nx, qy - ny, 0.0f, 1.0f, color}});
 }
 
 HRESULT Line::DrawTransform(const D3DXVECTOR3* vertices, DWORD vertexCount,
@@ -103,15 +104,13 @@ HRESULT Line::DrawTransform(const D3DXVECTOR3* vertices, DWORD vertexCount,
     if (vertices == nullptr || transform == nullptr || vertexCount < 2) return D3DERR_INVALIDCALL;
     const bool ownBracket = !begun_;
     if (ownBracket) Begin();
-    triangles_.clear();
+    quads_.clear();
     for (DWORD i = 0; i + 1 < vertexCount; ++i) {
         addSegment(vertices[i], vertices[i + 1], *transform, color);
     }
     HRESULT result = S_OK;
-    if (!triangles_.empty()) {
-        result =
-            device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(triangles_.size() / 3),
-                                     triangles_.data(), sizeof(Vertex));
+    if (!quads_.empty()) {
+        result = device_->drawLineQuads(quads_.data(), static_cast<UINT>(quads_.size() / 4));
     }
     if (ownBracket) End();
     return result;

@@ -3,8 +3,8 @@
 // The line object: each segment, clipped in homogeneous coordinates and
 // mapped to the viewport, becomes a quad of the set width drawn with
 // pre-transformed vertices. Begin saves the device states it changes and
-// End restores them, through the device's one-call bracket for lines; it
-// draws through the public interface.
+// End restores them, through the device's one-call bracket for lines; the
+// quads go to the device's line entry, which fills each in one walk.
 
 #include <vector>
 
@@ -28,11 +28,6 @@ public:
     HRESULT End() override;
 
 private:
-    struct Vertex {  // D3DFVF_XYZRHW | D3DFVF_DIFFUSE
-        float x, y, z, rhw;
-        D3DCOLOR color;
-    };
-
     void addSegment(const D3DXVECTOR3& from, const D3DXVECTOR3& to, const D3DXMATRIX& transform,
                     D3DCOLOR color);
 
@@ -42,7 +37,7 @@ private:
     float width_ = 1.0f;
     bool begun_ = false;
     Device::LineStates saved_{};
-    std::vector<Vertex> triangles_;  // reused from draw to draw
+    std::vector<TransformedColorVertex> quads_;  // four corners a segment, reused from draw to draw
 };
 
 }  // namespace d3d

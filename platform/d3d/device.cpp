@@ -235,7 +235,6 @@ namespace {
 constexpr D3DRENDERSTATETYPE kLineStates[] = {D3DRS_ZENABLE, D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE,
                                               D3DRS_ALPHATESTENABLE};
 constexpr DWORD kLineValues[] = {D3DZB_FALSE, D3DCULL_NONE, FALSE, FALSE};
-constexpr DWORD kLineFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
 }  // namespace
 
@@ -256,7 +255,7 @@ void Device::beginLines(LineStates& saved) {
     pixelStage_ = nullptr;
     // As SetFVF does: the format replaces the declaration.
     rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
-    fvf_ = kLineFvf;
+    fvf_ = kTransformedColorFvf;
 }
 
 void Device::endLines(const LineStates& saved) {

@@ -16,6 +16,7 @@
 #include "platform/d3d/render_states.h"
 #include "platform/d3d/retrace_clock.h"
 #include "platform/d3d/sampler_states.h"
+#include "platform/d3d/transformed_vertex.h"
 #include "platform/d3d/vertex_declaration.h"
 #include "platform/d3d/window_presenter.h"
 
@@ -23,6 +24,7 @@ namespace d3d {
 
 struct FragmentState;
 struct PixelShading;
+class PixelPipeline;
 
 class Device final : public RefCounted<IDirect3DDevice9> {
 public:
@@ -95,6 +97,11 @@ public:
     };
     void beginLines(LineStates& saved);
     void endLines(const LineStates& saved);
+    // The line object's segments, four corners each: the triangles (a, b, c)
+    // and (c, b, d), drawn as DrawPrimitiveUP would draw them in one call
+    // (the same checks, pixels and unset stream 0), with each quad of one
+    // colour filled in one walk where nothing reads its planes.
+    HRESULT drawLineQuads(const TransformedColorVertex* corners, UINT quadCount);
 
     // BlendOverlay's work (overlay.h), in device_overlay.cpp.
     HRESULT blendOverlay(int left, int top, int width, int height, const std::uint32_t* pixels);
@@ -109,6 +116,11 @@ private:
     HRESULT checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT primitiveCount,
                              UINT& lowest, UINT& highest) const;
     const StageVertex& shadedVertex(UINT vertex, const StageContext& context);
+    // One triangle of DrawPrimitiveUP's or of a line's, in a pipeline set up
+    // for the draw; a flat one is filled with its colour, worked out once.
+    void drawTransformed(const TransformedColorVertex (&v)[3], PixelPipeline& pipeline,
+                         D3DCULL cull);
+    bool flatten(const TransformedColorVertex (&v)[3], PixelPipeline& pipeline);
     void drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
                      int varyingCount, const FragmentState& state, const PixelShading& shading);
     StageContext vertexContext() const;

@@ -17,13 +17,6 @@
 namespace d3d {
 namespace {
 
-constexpr DWORD kTransformedColorFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
-
-struct TransformedColorVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-};
-
 // Only where the vertex is, for a triangle whose pixels read no varyings.
 ScreenPoint placed(const TransformedColorVertex& v) { return {v.x, v.y, v.z, v.rhw}; }
 
@@ -42,10 +35,6 @@ bool sameBits(float a, float b) {
 
 bool sameColorAndW(const TransformedColorVertex& a, const TransformedColorVertex& b) {
     return a.color == b.color && sameBits(a.rhw, b.rhw);
-}
-
-bool sameVertex(const TransformedColorVertex& a, const TransformedColorVertex& b) {
-    return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z) && sameColorAndW(a, b);
 }
 
 // One colour and one 1/w at every corner leave every pixel of a triangle
@@ -79,7 +68,8 @@ HRESULT Device::checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT prim
     if (end > indices_->indexCount()) return D3DERR_INVALIDCALL;
 
     // At least one index (the caller refuses an empty draw); the bounds are
-    // taken without branches, which the indices' order would defeat.
+    // taken without branches, whose prediction the indices' order would
+    // defeat (branch misprediction).
     assert(end > startIndex);
     long long low = std::numeric_limits<long long>::max(), high = -1;
     for (UINT i = startIndex; i < end; ++i) {
@@ -192,6 +182,35 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     return S_OK;
 }
 
+bool Device::flatten(const TransformedColorVertex (&v)[3], PixelPipeline& pipeline) {
+    const bool flat =
+        pixelStage_ == nullptr && sameColorAndW(v[0], v[1]) && sameColorAndW(v[0], v[2]);
+    if (!flat) {
+        pipeline.setFlatColor(std::nullopt);
+        return false;
+    }
+    const std::uint32_t rhwBits = std::bit_cast<std::uint32_t>(v[0].rhw);
+    if (!lastFlatColor_ || lastFlatColor_->corner != v[0].color ||
+        lastFlatColor_->rhwBits != rhwBits) {
+        lastFlatColor_ = FlatColorMemo{v[0].color, rhwBits, flatColor(toScreen(v[0]))};
+    }
+    pipeline.setFlatColor(lastFlatColor_->packed);
+    return true;
+}
+
+void Device::drawTransformed(const TransformedColorVertex (&v)[3], PixelPipeline& pipeline,
+                             D3DCULL cull) {
+    const int width = static_cast<int>(setup_.width), height = static_cast<int>(setup_.height);
+    if (!flatten(v, pipeline)) {
+        rasterizeTriangle(toScreen(v[0]), toScreen(v[1]), toScreen(v[2]), 4, cull, width, height,
+                          pipeline);
+        return;
+    }
+    // A flat triangle's pixels read no varyings: its corners need only their places.
+    rasterizeTriangle(ScreenVertex{placed(v[0]), {}}, ScreenVertex{placed(v[1]), {}},
+                      ScreenVertex{placed(v[2]), {}}, 4, cull, width, height, pipeline);
+}
+
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                                 UINT stride) {
     if (!inScene_ || type != D3DPT_TRIANGLELIST || primitiveCount == 0 ||
@@ -211,45 +230,42 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         std::memcpy(&v, bytes + i * stride, sizeof v);
         return v;
     };
-    const int width = static_cast<int>(setup_.width), height = static_cast<int>(setup_.height);
     for (UINT p = 0; p < primitiveCount; ++p) {
         const std::size_t first = std::size_t{p} * 3;
         const TransformedColorVertex v[3] = {vertexAt(first), vertexAt(first + 1),
                                              vertexAt(first + 2)};
-        const bool flat =
-            pixelStage_ == nullptr && sameColorAndW(v[0], v[1]) && sameColorAndW(v[0], v[2]);
-        if (!flat) {
-            pipeline.setFlatColor(std::nullopt);
-            rasterizeTriangle(toScreen(v[0]), toScreen(v[1]), toScreen(v[2]), 4, cull, width,
-                              height, pipeline);
-            continue;
-        }
-        // A flat triangle's pixels read no varyings: its corners need only their places.
-        const std::uint32_t rhwBits = std::bit_cast<std::uint32_t>(v[0].rhw);
-        if (!lastFlatColor_ || lastFlatColor_->corner != v[0].color ||
-            lastFlatColor_->rhwBits != rhwBits) {
-            lastFlatColor_ = FlatColorMemo{v[0].color, rhwBits, flatColor(toScreen(v[0]))};
-        }
-        pipeline.setFlatColor(lastFlatColor_->packed);
-        const ScreenPoint corners[3] = {placed(v[0]), placed(v[1]), placed(v[2])};
-        // A quad drawn as (a, b, c), (c, b, d), as the line object draws its
-        // segments, is filled in one walk when nothing reads its planes.
-        if (!pipeline.needsDepth() && p + 1 < primitiveCount) {
-            const TransformedColorVertex next[3] = {vertexAt(first + 3), vertexAt(first + 4),
-                                                    vertexAt(first + 5)};
-            if (sameVertex(next[0], v[2]) && sameVertex(next[1], v[1]) &&
-                sameColorAndW(v[0], next[2]) &&
-                rasterizeFlatQuad(corners[0], corners[1], corners[2], placed(next[2]), cull, width,
-                                  height, pipeline)) {
-                ++p;
-                continue;
-            }
-        }
-        rasterizeTriangle(ScreenVertex{corners[0], {}}, ScreenVertex{corners[1], {}},
-                          ScreenVertex{corners[2], {}}, 4, cull, width, height, pipeline);
+        drawTransformed(v, pipeline, cull);
     }
     // Direct3D leaves stream 0 unset after drawing from user memory.
     SetStreamSource(0, nullptr, 0, 0);
+    return S_OK;
+}
+
+HRESULT Device::drawLineQuads(const TransformedColorVertex* corners, UINT quadCount) {
+    if (!inScene_ || quadCount == 0 || quadCount > kMaxPrimitives / 2 || corners == nullptr ||
+        fvf_ != kTransformedColorFvf) {
+        return D3DERR_INVALIDCALL;
+    }
+    const FragmentState state =
+        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    if (state.depthTest) depthBuffer_->materialize();
+    const PixelShading shading{pixelStage_, pixelContext(), 4};
+    PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
+    const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
+    const int width = static_cast<int>(setup_.width), height = static_cast<int>(setup_.height);
+    for (UINT q = 0; q < quadCount; ++q) {
+        const TransformedColorVertex* quad = corners + std::size_t{q} * 4;
+        const TransformedColorVertex first[3] = {quad[0], quad[1], quad[2]};
+        const TransformedColorVertex second[3] = {quad[2], quad[1], quad[3]};
+        if (flatten(first, pipeline) && !pipeline.needsDepth() && sameColorAndW(quad[0], quad[3]) &&
+            rasterizeFlatQuad(placed(quad[0]), placed(quad[1]), placed(quad[2]), placed(quad[3]),
+                              cull, width, height, pipeline)) {
+            continue;
+        }
+        drawTransformed(first, pipeline, cull);
+        drawTransformed(second, pipeline, cull);
+    }
+    SetStreamSource(0, nullptr, 0, 0);  // as DrawPrimitiveUP leaves it
     return S_OK;
 }
 

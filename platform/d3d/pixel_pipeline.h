@@ -37,6 +37,28 @@ struct PixelShading {
     }
 };
 
+// The ways a span's pixels are worked out. choosePath picks one for a
+// draw's states (again when a pre-transformed triangle's flat colour
+// changes):
+//
+//   depth test | flat colour, stored only | stage's own loop | path
+//   -----------+--------------------------+------------------+------------
+//   no         | yes                      | -                | DirectFill
+//   no         | no                       | yes              | StageLoop
+//   no         | no                       | no               | RowWriter
+//   yes        | -                        | -                | DepthTested
+//
+// "Stored only": no alpha test and no blend. A stage has its own loop for
+// the source-alpha blend (the particles' disc, effect/disc_row*).
+enum class SpanPath {
+    DirectFill,   // the row filled with the one colour, straight into the target
+    StageLoop,    // the stage shades and blends the row in one loop
+    RowWriter,    // shaded a run at a time, then the row writer for the states
+    DepthTested,  // shaded a run at a time, then each pixel through depth and the rest
+};
+
+SpanPath choosePath(const FragmentState& state, bool flatColor, bool stageLoop);
+
 class PixelPipeline {
 public:
     // The depth plane, when the state tests depth, must hold its contents
@@ -47,16 +69,16 @@ public:
           shading_(shading),
           color_(color),
           depth_(depth),
-          writesOnly_(writesOnly(state)),
           stageLoop_(blendedRowLoop(state, shading)) {
         if (stageLoop_) stageLoop_->targetEnd = color_.pixels.data() + color_.pixels.size();
+        setPath();
     }
 
     // A triangle whose every pixel gets this colour, without reading
     // varyings (pre-transformed corners of one colour and one 1/w).
     void setFlatColor(std::optional<std::uint32_t> color) {
         flat_ = color;
-        fillsOnly_ = flat_ && writesOnly_ && !state_.depthTest;
+        setPath();
     }
 
     // Where and with what colour rows are filled when every pixel is only
@@ -67,7 +89,7 @@ public:
         std::uint32_t color;
     };
     std::optional<DirectFill> directFill() const {
-        if (!fillsOnly_) return std::nullopt;
+        if (path_ != SpanPath::DirectFill) return std::nullopt;
         return DirectFill{color_.row(0),
                           color_.pitch() / static_cast<std::ptrdiff_t>(sizeof(std::uint32_t)),
                           *flat_};
@@ -83,21 +105,30 @@ public:
         // The rasterizer's promise; checked in the sanitized and fuzzing builds.
         assert(static_cast<UINT>(y) < color_.height && lo >= 0 && lo <= hi &&
                static_cast<UINT>(hi) < color_.width);
-        if (fillsOnly_) {
-            std::uint32_t* target = color_.row(static_cast<UINT>(y));
-            std::fill(target + lo, target + hi + 1, *flat_);
-            return;
+        switch (path_) {
+            case SpanPath::DirectFill: {
+                std::uint32_t* target = color_.row(static_cast<UINT>(y));
+                std::fill(target + lo, target + hi + 1, *flat_);
+                return;
+            }
+            case SpanPath::StageLoop: {
+                const VaryingRow row{base + 1, step + 1, shading_.varyingFloats};
+                stageLoop_->run(*stageLoop_, row, 0, hi - lo + 1,
+                                color_.row(static_cast<UINT>(y)) + lo);
+                return;
+            }
+            case SpanPath::RowWriter:
+            case SpanPath::DepthTested:
+                shadeSpan(y, lo, hi, base, step);
+                return;
         }
-        if (stageLoop_) {
-            const VaryingRow row{base + 1, step + 1, shading_.varyingFloats};
-            stageLoop_->run(*stageLoop_, row, 0, hi - lo + 1,
-                            color_.row(static_cast<UINT>(y)) + lo);
-            return;
-        }
-        shadeSpan(y, lo, hi, base, step);
     }
 
 private:
+    void setPath() {
+        path_ = choosePath(state_, flat_.has_value(), stageLoop_.has_value());
+        if (path_ == SpanPath::RowWriter && writer_ == nullptr) writer_ = chooseRowWriter(state_);
+    }
     void shadeSpan(int y, int lo, int hi, const float* base, const float* step);
     static constexpr int kRun = 64;  // pixels shaded at a time
 
@@ -108,9 +139,6 @@ private:
     const PixelShading& shading_;
     ColorPlane& color_;
     DepthPlane* depth_;
-    // Chosen at the first span that needs it: fills and stage loops do not.
-    RowWriter writer_ = nullptr;
-    bool writesOnly_;
     // The stage's own loop that shades and blends, when it has one for the
     // state; depth-tested pixels take the general path.
     static std::optional<BlendedRowLoop> blendedRowLoop(const FragmentState& state,
@@ -122,7 +150,8 @@ private:
 
     std::optional<BlendedRowLoop> stageLoop_;
     std::optional<std::uint32_t> flat_;
-    bool fillsOnly_ = false;  // one colour, stored as it is
+    SpanPath path_ = SpanPath::DepthTested;
+    RowWriter writer_ = nullptr;  // chosen when the path first needs it
 };
 
 }  // namespace d3d

@@ -2,15 +2,15 @@
 
 // Colours blended SRCALPHA / INVSRCALPHA with BLENDOP_ADD, after an alpha
 // test GREATEREQUAL reference when asked: the blend particles are drawn
-// with, done several pixels at a time. Each channel is
-// (s * a + d * (255 - a) + 127) / 255, which never leaves 16 bits; x / 255
-// for such x is (x + 1 + (x >> 8)) >> 8, so no division. destAlpha is ORed
-// into the target's alpha as it is read (0xFF000000 for X8R8G8B8); a pixel
-// that fails the test keeps its bits.
-
-#include <immintrin.h>
+// with, done a group of pixels at a time over a lane type (simd_lanes.h).
+// Each channel is (s * a + d * (255 - a) + 127) / 255, which never leaves
+// 16 bits; x / 255 for such x is (x + 1 + (x >> 8)) >> 8, so no division.
+// destAlpha is ORed into the target's alpha as it is read (0xFF000000 for
+// X8R8G8B8); a pixel that fails the test keeps its bits.
 
 #include <cstdint>
+
+#include "platform/d3d/simd_lanes.h"
 
 namespace d3d {
 
@@ -20,61 +20,34 @@ struct SourceAlphaBlend {
     bool alphaTest;
 };
 
-// Two pixels' channels as eight 16-bit lanes, blended.
-inline __m128i blendChannels(__m128i s, __m128i d) {
-    // Each pixel's alpha.
-    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m128i x =
-        _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a),
-                                    _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a))),
-                      _mm_set1_epi16(127));
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)),
-                          8);
+namespace {
+
+// Half a group's channels as 16-bit words, blended.
+template <class L>
+[[gnu::always_inline]] VELMORA_LANES_TARGET inline typename L::Words blendWords(
+    typename L::Words s, typename L::Words d) {
+    const typename L::Words a = L::alphaWords(s);
+    const typename L::Words x = L::addWords(
+        L::addWords(L::mulWords(s, a), L::mulWords(d, L::subWords(L::splatWords(255), a))),
+        L::splatWords(127));
+    return L::template shiftWordsRight<8>(
+        L::addWords(L::addWords(x, L::splatWords(1)), L::template shiftWordsRight<8>(x)));
 }
 
-// Four source colours over the four target pixels old.
-template <bool kAlphaTest>
-inline __m128i blendFour(const SourceAlphaBlend& blend, __m128i src, __m128i old) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i dest = _mm_or_si128(old, _mm_set1_epi32(static_cast<int>(blend.destAlpha)));
-    const __m128i low = blendChannels(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dest, zero));
-    const __m128i high = blendChannels(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dest, zero));
-    __m128i out = _mm_packus_epi16(low, high);
-    if (kAlphaTest) {
-        const __m128i kept = _mm_cmpgt_epi32(_mm_srli_epi32(src, 24),
-                                             _mm_set1_epi32(static_cast<int>(blend.reference) - 1));
-        out = _mm_or_si128(_mm_and_si128(kept, out), _mm_andnot_si128(kept, old));
-    }
-    return out;
+// A group of source colours over the target pixels old.
+template <class L, bool kAlphaTest>
+[[gnu::always_inline]] VELMORA_LANES_TARGET inline typename L::Ints blendPixels(
+    const SourceAlphaBlend& blend, typename L::Ints src, typename L::Ints old) {
+    const typename L::Ints dest =
+        L::orBits(old, L::splat(static_cast<std::int32_t>(blend.destAlpha)));
+    const typename L::Ints out = L::narrow(blendWords<L>(L::widenLow(src), L::widenLow(dest)),
+                                           blendWords<L>(L::widenHigh(src), L::widenHigh(dest)));
+    if (!kAlphaTest) return out;
+    // Signed: the reference is 0..255, and 0 - 1 keeps every pixel.
+    const typename L::Ints kept =
+        L::greater(L::alphaValue(src), L::splat(static_cast<std::int32_t>(blend.reference) - 1));
+    return L::select(kept, out, old);
 }
 
-[[gnu::target("avx2")]] inline __m256i blendChannels(__m256i s, __m256i d) {
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m256i x = _mm256_add_epi16(
-        _mm256_add_epi16(_mm256_mullo_epi16(s, a),
-                         _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
-        _mm256_set1_epi16(127));
-    return _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
-}
-
-// Eight source colours over the eight target pixels old.
-template <bool kAlphaTest>
-[[gnu::target("avx2")]] inline __m256i blendEight(const SourceAlphaBlend& blend, __m256i src,
-                                                  __m256i old) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i dest = _mm256_or_si256(old, _mm256_set1_epi32(static_cast<int>(blend.destAlpha)));
-    const __m256i low =
-        blendChannels(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dest, zero));
-    const __m256i high =
-        blendChannels(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dest, zero));
-    __m256i out = _mm256_packus_epi16(low, high);  // per 128-bit half, as the unpacks: order kept
-    if (kAlphaTest) {
-        const __m256i kept = _mm256_cmpgt_epi32(
-            _mm256_srli_epi32(src, 24), _mm256_set1_epi32(static_cast<int>(blend.reference) - 1));
-        out = _mm256_blendv_epi8(old, out, kept);
-    }
-    return out;
-}
-
+}  // namespace
 }  // namespace d3d

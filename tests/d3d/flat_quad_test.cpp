@@ -1,20 +1,19 @@
-// Pre-transformed quads of one colour drawn as (a, b, c), (c, b, d) in one
-// call are filled in a single walk; the same two triangles drawn one call
-// each take the general path. Both must cover exactly the same pixels, for
-// thin and wide quads at every slope, inside the target and across its sides.
+// The line object's quads of one colour, corners (a, b, c, d), are filled by
+// the device's line entry in a single walk; the triangles (a, b, c) and
+// (c, b, d) drawn by DrawPrimitiveUP take the general path. Both must cover
+// exactly the same pixels, for thin and wide quads at every slope, inside
+// the target and across its sides.
 
 #include <algorithm>
 #include <cmath>
 #include <random>
 
+#include "platform/d3d/device.h"
 #include "tests/d3d/device_fixture.h"
 
 namespace {
 
-struct ColorVertex {
-    float x, y, z, rhw;
-    D3DCOLOR color;
-};
+using ColorVertex = d3d::TransformedColorVertex;
 
 class FlatQuad : public DeviceTest {
 protected:
@@ -25,18 +24,15 @@ protected:
         device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
     }
 
-    std::vector<std::uint32_t> draw(const ColorVertex (&quad)[6], bool asOneCall) {
+    std::vector<std::uint32_t> draw(const ColorVertex (&quad)[6], bool asLine) {
         device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         device_->BeginScene();
-        if (asOneCall) {
+        if (asLine) {
+            const ColorVertex corners[4] = {quad[0], quad[1], quad[2], quad[5]};
+            EXPECT_EQ(dynamic_cast<d3d::Device*>(device_)->drawLineQuads(corners, 1), S_OK);
+        } else {
             EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(ColorVertex)),
                       S_OK);
-        } else {
-            EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(ColorVertex)),
-                      S_OK);
-            EXPECT_EQ(
-                device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad + 3, sizeof(ColorVertex)),
-                S_OK);
         }
         device_->EndScene();
         return backBuffer();

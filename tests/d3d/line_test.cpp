@@ -152,4 +152,27 @@ TEST_F(LineTest, EndPutsBackStatesChangedInsideTheBracketAndTheVertexFormat) {
     EXPECT_EQ(fvf, static_cast<DWORD>(D3DFVF_XYZ));
 }
 
+// A line is drawn from memory, and drawing from memory leaves stream 0
+// unset: an indexed draw after it, with nothing bound again, is refused.
+TEST_F(LineTest, LeavesStreamZeroUnsetAsDrawingFromMemoryDoes) {
+    IDirect3DVertexBuffer9* vb = nullptr;
+    IDirect3DIndexBuffer9* ib = nullptr;
+    ASSERT_EQ(
+        device_->CreateVertexBuffer(3 * sizeof(TestVertex), 0, 0, D3DPOOL_MANAGED, &vb, nullptr),
+        S_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(6, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr),
+              S_OK);
+    device_->SetVertexDeclaration(declaration_);
+    device_->SetStreamSource(0, vb, 0, sizeof(TestVertex));
+    device_->SetIndices(ib);
+    device_->BeginScene();
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), S_OK);
+    const D3DXVECTOR3 ends[2] = {{-1, 0, 0.5f}, {1, 0, 0.5f}};
+    ASSERT_EQ(line_->DrawTransform(ends, 2, &identity_, kRed), S_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3DERR_INVALIDCALL);
+    device_->EndScene();
+    vb->Release();
+    ib->Release();
+}
+
 }  // namespace

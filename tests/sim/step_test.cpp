@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "sim/particles.h"
 #include "sim/step.h"
 #include "tests/sim/sim_fixture.h"
+#include "tests/support/selected_level.h"
 #include "tools/reference_step.h"
 
 namespace {
@@ -225,31 +227,35 @@ int firstDifference(const std::vector<Particle>& expected) {
 // Both steps in lockstep, compared after every step; `change` alters both
 // bodies the same way before step n and gives the factor.
 template <typename Change>
-void expectSameStepsAsReference(StepInstructions instructions, int steps, Change change) {
+void expectSameStepsAsReference(int steps, Change change) {
     ReferenceBody reference;
     for (int n = 0; n < steps; ++n) {
         const float f = change(n, reference.particles);
-        stepParticles(g_particles, g_springs, g_stiffnessScale, f, instructions);
+        stepParticles(g_particles, g_springs, g_stiffnessScale, f);
         reference.step(f);
         const int differs = firstDifference(reference.particles);
         ASSERT_EQ(differs, -1) << "particle " << differs << " after step " << n;
     }
 }
 
-// Each instruction set the step is built for, where the processor has it.
-class StepLanesTest : public SimTest, public ::testing::WithParamInterface<StepInstructions> {
+// Each lane type the step is built for, where the processor has it.
+class StepLanesTest : public SimTest, public ::testing::WithParamInterface<simd::Level> {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        if (!stepInstructionsAvailable(GetParam())) GTEST_SKIP() << "not on this processor";
+        if (!simd::available(GetParam())) GTEST_SKIP() << "not on this processor";
+        level_.emplace(GetParam());
     }
+    void TearDown() override {
+        level_.reset();
+        SimTest::TearDown();
+    }
+
+private:
+    std::optional<SelectedLevel> level_;
 };
 
-INSTANTIATE_TEST_SUITE_P(Instructions, StepLanesTest,
-                         ::testing::Values(StepInstructions::Sse2, StepInstructions::Avx),
-                         [](const auto& info) {
-                             return info.param == StepInstructions::Avx ? "Avx" : "Sse2";
-                         });
+INSTANTIATE_TEST_SUITE_P(Lanes, StepLanesTest, ::testing::ValuesIn(simd::kLevels), levelTestName);
 
 // The built body, pushed, pinned and unpinned, under changing scales (zero
 // and, in short spells that the body survives, negative) and factors (0
@@ -258,7 +264,7 @@ TEST_P(StepLanesTest, BuiltBodyMatchesThePlainStepBitForBitOverThousandsOfSteps)
     buildLattice();
     particleAt(1).position = particleAt(2).position;  // coinciding ends
     static constexpr float scales[] = {1.0f, 1.75f, 0.25f, 0.0f, 1.25f};
-    expectSameStepsAsReference(GetParam(), 4000, [](int n, std::vector<Particle>& ref) {
+    expectSameStepsAsReference(4000, [](int n, std::vector<Particle>& ref) {
         g_stiffnessScale = n % 500 >= 470 ? (n % 1000 < 500 ? -0.5f : -1.25f)
                                           : scales[(n / 250) % std::size(scales)];
         if (n % 97 == 0) {
@@ -284,7 +290,7 @@ TEST_P(StepLanesTest, NonFiniteValuesMatchThePlainStepBitForBit) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     buildLattice();
-    expectSameStepsAsReference(GetParam(), 300, [&](int n, std::vector<Particle>& ref) {
+    expectSameStepsAsReference(300, [&](int n, std::vector<Particle>& ref) {
         auto set = [&](int i, Vec3 Particle::*field, Vec3 value) {
             particleAt(i).*field = ref[i].*field = value;
         };
@@ -327,7 +333,7 @@ TEST_P(StepLanesTest, RandomSmallSystemsMatchThePlainStepBitForBit) {
         g_stiffnessScale = uniform(-3, 3);
         const float f = pick(8) == 0 ? 0.0f : uniform(-60, 120);
         SCOPED_TRACE(trial);
-        expectSameStepsAsReference(GetParam(), 5, [f](int, std::vector<Particle>&) { return f; });
+        expectSameStepsAsReference(5, [f](int, std::vector<Particle>&) { return f; });
     }
 }
 
@@ -358,7 +364,7 @@ TEST_P(StepLanesTest, LargeBodyMatchesThePlainStepBitForBit) {
         s.particleB = expected.data() + (s.particleB - particles.data());
     }
     for (int n = 0; n < 3; ++n) {
-        stepParticles(particles, springs, 1.5f, 60.0f, GetParam());
+        stepParticles(particles, springs, 1.5f, 60.0f);
         referenceStep(expected, expectedSprings, 1.5f, 60.0f);
         for (std::size_t i = 0; i < particles.size(); ++i) {
             ASSERT_TRUE(sameBits(particles[i].position, expected[i].position) &&

@@ -3,8 +3,8 @@
 // One row of the particle disc, several pixels at a time, each lane doing
 // exactly the float operations of the disc's per-pixel shade and of toByte;
 // the loops that blend also blend the row into the target. One loop
-// (disc_row_kernel.h) is built twice: for the SSE2 baseline
-// (disc_row_sse2.cpp) and for AVX2 (disc_row_avx2.cpp).
+// (disc_row_kernel.h) is built for every lane type: the baseline ones in
+// disc_row_lanes.cpp, AVX2 in disc_row_avx2.cpp.
 
 #include <cstdint>
 
@@ -45,15 +45,16 @@ inline float droppedFromSquared(std::uint32_t reference) {
 // Pixels row.first .. row.first + count - 1 into out, stored or blended.
 using DiscRowLoop = void (*)(const DiscRow& row, int count, std::uint32_t* out);
 
-// The loop that stores the row, for a row whose step of 1/w is zero or not.
-DiscRowLoop storedDiscRowSse2(bool constantW);
-DiscRowLoop storedDiscRowAvx2(bool constantW);  // for a CPU with AVX2 only
+// The loop that stores the row over lane type L, for a row whose step of
+// 1/w is zero or not.
+template <class L>
+DiscRowLoop storedDiscRow(bool constantW);
 
 // The loops that blend, as a BlendedRowLoop runs them: the opacity in its
 // value, the colour in its word (alpha 0), droppedFromSquared() of the
 // alpha test's reference in its second value (0 without an alpha test).
 using BlendedDiscRow = decltype(BlendedRowLoop::run);
-BlendedDiscRow blendedDiscRowSse2(bool alphaTest);
-BlendedDiscRow blendedDiscRowAvx2(bool alphaTest);  // for a CPU with AVX2 only
+template <class L>
+BlendedDiscRow blendedDiscRow(bool alphaTest);
 
 }  // namespace d3d::fx

@@ -1,11 +1,11 @@
 #pragma once
 
 // The disc's row loop, written once over a lane type (simd_lanes.h) and
-// included by the file that builds it for that lane type, which first
-// defines VELMORA_DISC_ROW_TARGET as the function attribute its CPU needs
-// (nothing for SSE2). It has internal linkage, so that the two builds of it
-// stay apart. A last, partly covered group is blended whole where the
-// target's memory allows (its lanes past the row keep their pixels) and
+// included by the files that build it, each of which instantiates
+// storedDiscRow and blendedDiscRow for its lane types (and first defines
+// VELMORA_LANES_TARGET where they need it). The loop has internal linkage,
+// so that the builds for different instruction sets stay apart. A last, partly covered group is
+// blended whole where the target's memory allows (its lanes past the row keep their pixels) and
 // goes through a group on the side where it does not: masked loads and
 // stores are slow on some cores.
 
@@ -18,9 +18,8 @@ namespace d3d::fx {
 namespace {
 
 template <class L, bool kConstantW, bool kBlend, bool kAlphaTest>
-[[gnu::always_inline]] VELMORA_DISC_ROW_TARGET inline void discRowKernel(const DiscRow& row,
-                                                                         int count,
-                                                                         std::uint32_t* out) {
+[[gnu::always_inline]] VELMORA_LANES_TARGET inline void discRowKernel(const DiscRow& row, int count,
+                                                                      std::uint32_t* out) {
     using Floats = typename L::Floats;
     using Ints = typename L::Ints;
     constexpr int kLanes = L::kCount;
@@ -59,11 +58,11 @@ template <class L, bool kConstantW, bool kBlend, bool kAlphaTest>
         if (whole || (kBlend && row.targetEnd != nullptr && row.targetEnd - (out + i) >= kLanes)) {
             if constexpr (kBlend) {
                 // Lanes past the row keep their pixels; selected in every
-                // group, as whether a group is the row's last is no pattern a
-                // branch could learn.
+                // group, as whether a group is the row's last follows no
+                // pattern: a branch on it would pay for branch misprediction.
                 const Ints old = L::load(out + i);
                 pixels = L::select(L::greater(L::splat(count - i), laneIndex),
-                                   L::template blend<kAlphaTest>(row.blend, pixels, old), old);
+                                   blendPixels<L, kAlphaTest>(row.blend, pixels, old), old);
             }
             L::store(out + i, pixels);
             continue;
@@ -71,21 +70,16 @@ template <class L, bool kConstantW, bool kBlend, bool kAlphaTest>
         std::uint32_t side[kLanes] = {};
         if constexpr (kBlend) {
             for (int k = 0; k < count - i; ++k) side[k] = out[i + k];
-            pixels = L::template blend<kAlphaTest>(row.blend, pixels, L::load(side));
+            pixels = blendPixels<L, kAlphaTest>(row.blend, pixels, L::load(side));
         }
         L::store(side, pixels);
         for (int k = 0; k < count - i; ++k) out[i + k] = side[k];
     }
 }
 
-template <class L>
-DiscRowLoop storedDiscRow(bool constantW) {
-    return constantW ? discRowKernel<L, true, false, false> : discRowKernel<L, false, false, false>;
-}
-
 template <class L, bool kAlphaTest>
-VELMORA_DISC_ROW_TARGET void blendedDiscRow(const BlendedRowLoop& loop, const VaryingRow& row,
-                                            int first, int count, std::uint32_t* target) {
+VELMORA_LANES_TARGET void blendedRow(const BlendedRowLoop& loop, const VaryingRow& row, int first,
+                                     int count, std::uint32_t* target) {
     const DiscRow disc{row.base,  row.step,   first,          loop.value,
                        loop.word, loop.blend, loop.targetEnd, loop.secondValue};
     if (row.step[0] == 0.0f) {
@@ -96,4 +90,15 @@ VELMORA_DISC_ROW_TARGET void blendedDiscRow(const BlendedRowLoop& loop, const Va
 }
 
 }  // namespace
+
+template <class L>
+DiscRowLoop storedDiscRow(bool constantW) {
+    return constantW ? discRowKernel<L, true, false, false> : discRowKernel<L, false, false, false>;
+}
+
+template <class L>
+BlendedDiscRow blendedDiscRow(bool alphaTest) {
+    return alphaTest ? blendedRow<L, true> : blendedRow<L, false>;
+}
+
 }  // namespace d3d::fx

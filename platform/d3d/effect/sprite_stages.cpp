@@ -71,8 +71,8 @@ public:
                   std::uint32_t* out) const override {
         const DiscColour colour = discColour(context);
         const bool constantW = row.step[0] == 0.0f;
-        const DiscRowLoop loop =
-            useAvx2() ? storedDiscRowAvx2(constantW) : storedDiscRowSse2(constantW);
+        const DiscRowLoop loop = simd::withLanes(
+            simd::selected(), [&]<class L>(L) { return storedDiscRow<L>(constantW); });
         const DiscRow disc{row.base,   row.step, first,   colour.opacity,
                            colour.rgb, {},       nullptr, 0.0f};
         loop(disc, count, out);
@@ -81,8 +81,8 @@ public:
     std::optional<BlendedRowLoop> blendedRowLoop(const StageContext& context,
                                                  const SourceAlphaBlend& blend) const override {
         const DiscColour colour = discColour(context);
-        const auto run =
-            useAvx2() ? blendedDiscRowAvx2(blend.alphaTest) : blendedDiscRowSse2(blend.alphaTest);
+        const BlendedDiscRow run = simd::withLanes(
+            simd::selected(), [&]<class L>(L) { return blendedDiscRow<L>(blend.alphaTest); });
         // Where the alpha test drops every pixel, once for the draw's rows.
         const float droppedFrom =
             blend.alphaTest && blend.reference > 0 ? droppedFromSquared(blend.reference) : 0.0f;
