@@ -1,84 +1,26 @@
-#include "platform/d3d/cpu_features.h"
-#include "platform/d3d/device.h"
-#include "platform/d3d/overlay.h"
-
-#include <immintrin.h>
-
 #include <algorithm>
 
+#include "platform/d3d/cpu_features.h"
+#include "platform/d3d/device.h"
+#include "platform/d3d/overlay_blend_kernel.h"
+
 namespace d3d {
+
+// The baseline builds of the row blend; AVX2's is in overlay_blend_avx2.cpp.
+template OverlayRowBlend overlayRowBlend<simd::ScalarLanes>();
+#if defined(__x86_64__)
+template OverlayRowBlend overlayRowBlend<simd::Sse2Lanes>();
+extern template OverlayRowBlend overlayRowBlend<simd::Avx2Lanes>();
+#elif defined(__aarch64__)
+template OverlayRowBlend overlayRowBlend<simd::NeonLanes>();
+#endif
+
 namespace {
 
 // x * y / 255 rounded to nearest, for x and y in 0..255.
 constexpr std::uint32_t scale255(std::uint32_t x, std::uint32_t y) {
     const std::uint32_t product = x * y + 128;
     return (product + (product >> 8)) >> 8;
-}
-
-// sourceOver on four or eight pixels at once, to the same bits: each byte of
-// the back times its pixel's 255 - alpha, rounded as scale255 rounds, then
-// the source added with saturation, which is the min with 255. Unpacking and
-// packing work within each 128-bit half, so the eight-pixel form keeps the
-// pixels' order too.
-__m128i scaleWords(__m128i x, __m128i y) {
-    const __m128i product = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), 8);
-}
-
-__m128i sourceOverFour(__m128i source, __m128i back) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i alpha = _mm_srli_epi32(source, 24);
-    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
-    alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-    const __m128i keep = _mm_xor_si128(alpha, _mm_set1_epi32(-1));  // 255 - alpha, per byte
-    const __m128i low = scaleWords(_mm_unpacklo_epi8(back, zero), _mm_unpacklo_epi8(keep, zero));
-    const __m128i high = scaleWords(_mm_unpackhi_epi8(back, zero), _mm_unpackhi_epi8(keep, zero));
-    return _mm_adds_epu8(source, _mm_packus_epi16(low, high));
-}
-
-[[gnu::target("avx2")]] __m256i scaleWords(__m256i x, __m256i y) {
-    const __m256i product = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(product, _mm256_srli_epi16(product, 8)), 8);
-}
-
-[[gnu::target("avx2")]] __m256i sourceOverEight(__m256i source, __m256i back) {
-    const __m256i zero = _mm256_setzero_si256();
-    __m256i alpha = _mm256_srli_epi32(source, 24);
-    alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 8));
-    alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
-    const __m256i keep = _mm256_xor_si256(alpha, _mm256_set1_epi32(-1));
-    const __m256i low =
-        scaleWords(_mm256_unpacklo_epi8(back, zero), _mm256_unpacklo_epi8(keep, zero));
-    const __m256i high =
-        scaleWords(_mm256_unpackhi_epi8(back, zero), _mm256_unpackhi_epi8(keep, zero));
-    return _mm256_adds_epu8(source, _mm256_packus_epi16(low, high));
-}
-
-// From x on, four pixels at a time, the rest one by one.
-void blendRowFrom(int x, std::uint32_t* row, const std::uint32_t* source, int width) {
-    for (; x + 4 <= width; x += 4) {
-        auto* back = reinterpret_cast<__m128i*>(row + x);
-        _mm_storeu_si128(
-            back, sourceOverFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x)),
-                                 _mm_loadu_si128(back)));
-    }
-    for (; x < width; ++x) row[x] = sourceOver(source[x], row[x]);
-}
-
-void blendRowSse2(std::uint32_t* row, const std::uint32_t* source, int width) {
-    blendRowFrom(0, row, source, width);
-}
-
-[[gnu::target("avx2")]] void blendRowAvx2(std::uint32_t* row, const std::uint32_t* source,
-                                          int width) {
-    int x = 0;
-    for (; x + 8 <= width; x += 8) {
-        auto* back = reinterpret_cast<__m256i*>(row + x);
-        _mm256_storeu_si256(
-            back, sourceOverEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + x)),
-                                  _mm256_loadu_si256(back)));
-    }
-    blendRowFrom(x, row, source, width);
 }
 
 }  // namespace
@@ -103,7 +45,8 @@ HRESULT Device::blendOverlay(int left, int top, int width, int height,
         return D3DERR_INVALIDCALL;
     }
     backBuffer_.materialize();
-    const auto blendRow = useAvx2() ? blendRowAvx2 : blendRowSse2;
+    const OverlayRowBlend blendRow =
+        simd::withLanes(simd::selected(), []<class L>(L) { return overlayRowBlend<L>(); });
     for (int y = 0; y < height; ++y) {
         std::uint32_t* row = backBuffer_.row(static_cast<UINT>(top + y)) + left;
         const std::uint32_t* source = pixels + static_cast<std::ptrdiff_t>(y) * width;
