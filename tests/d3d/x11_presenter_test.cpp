@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -24,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/window_pixel_values.h"
 
 namespace {
 
@@ -103,18 +104,10 @@ public:
 
     // The window's pixel values as the server holds them, row by row.
     std::vector<std::uint32_t> shown(Window window, int* width = nullptr, int* height = nullptr) {
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display_, window, &attributes);
-        if (width != nullptr) *width = attributes.width;
-        if (height != nullptr) *height = attributes.height;
-        XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        std::vector<std::uint32_t> values;
-        for (int y = 0; y < attributes.height; ++y) {
-            for (int x = 0; x < attributes.width; ++x)
-                values.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
-        }
-        XDestroyImage(image);
+        int w = 0, h = 0;
+        auto values = windowPixelValues(display_, window, &w, &h);
+        if (width != nullptr) *width = w;
+        if (height != nullptr) *height = h;
         return values;
     }
 

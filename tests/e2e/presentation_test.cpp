@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "tests/e2e/program_fixture.h"
+#include "tests/support/window_pixel_values.h"
 
 namespace {
 
@@ -109,20 +109,8 @@ protected:
 
     // The window's pixel values, row by row.
     std::vector<std::uint32_t> pixels(Window window, int* width, int* height) {
-        XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(display_, window, &attributes))
-            throw std::runtime_error("the window is gone");
-        XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr) throw std::runtime_error("XGetImage failed");
-        std::vector<std::uint32_t> values;
-        for (int y = 0; y < attributes.height; ++y) {
-            for (int x = 0; x < attributes.width; ++x)
-                values.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
-        }
-        XDestroyImage(image);
-        *width = attributes.width;
-        *height = attributes.height;
+        auto values = windowPixelValues(display_, window, width, height);
+        if (values.empty()) throw std::runtime_error("the window cannot be read");
         return values;
     }
 
