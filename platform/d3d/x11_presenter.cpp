@@ -6,7 +6,6 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +37,71 @@ namespace {
 
 constexpr int kHostByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 
-// The window's pixel format: each channel's 8-bit value as it sits in a pixel.
+// Where one channel's 8-bit value goes in a window pixel. A channel of up to
+// 8 bits keeps the value's top bits, as SDL's blits do; a wider one repeats
+// them below, so that 255 is the channel's full scale.
+struct Channel {
+    unsigned from = 0;  // the value's place in X8R8G8B8
+    unsigned down = 0, up = 0, repeat = 8, to = 0;
+
+    constexpr std::uint32_t place(std::uint32_t pixel) const {
+        const std::uint32_t v = (pixel >> from) & 0xFF;
+        return (((v >> down) << up) | (v >> repeat)) << to;
+    }
+};
+
+struct PixelFormat;
+// One row of X8R8G8B8 pixels into the window's format.
+using RowConverter = void (*)(const std::uint32_t* from, char* to, int count,
+                              const PixelFormat& format);
+
+// The window's pixel format.
 struct PixelFormat {
     Visual* visual = nullptr;
     int depth = 0;
     int bitsPerPixel = 0;
     bool takesOurPixels = false;  // X8R8G8B8 as it is
-    std::array<std::uint32_t, 256> red{}, green{}, blue{};
+    Channel red, green, blue;
+    RowConverter convertRow = nullptr;
+};
+
+template <typename Pixel>
+void convertAnyRow(const std::uint32_t* from, char* to, int count, const PixelFormat& format) {
+    Pixel* out = reinterpret_cast<Pixel*>(to);
+    for (int x = 0; x < count; ++x) {
+        const std::uint32_t p = from[x];
+        out[x] =
+            static_cast<Pixel>(format.red.place(p) | format.green.place(p) | format.blue.place(p));
+    }
+}
+
+// The usual formats with their shifts known here, so that the loop becomes a
+// few vector shifts (measured two to four times as fast as the general loop).
+template <typename Pixel, Channel kRed, Channel kGreen, Channel kBlue>
+void convertKnownRow(const std::uint32_t* from, char* to, int count, const PixelFormat&) {
+    Pixel* out = reinterpret_cast<Pixel*>(to);
+    for (int x = 0; x < count; ++x) {
+        const std::uint32_t p = from[x];
+        out[x] = static_cast<Pixel>(kRed.place(p) | kGreen.place(p) | kBlue.place(p));
+    }
+}
+
+struct KnownFormat {
+    int bitsPerPixel;
+    unsigned long red, green, blue;
+    RowConverter convertRow;
+};
+
+constexpr KnownFormat kKnownFormats[] = {
+    {32, 0xFF0000, 0x00FF00, 0x0000FF,
+     convertKnownRow<std::uint32_t, Channel{16, 0, 0, 8, 16}, Channel{8, 0, 0, 8, 8},
+                     Channel{0, 0, 0, 8, 0}>},
+    {32, 0x3FF00000, 0x000FFC00, 0x000003FF,
+     convertKnownRow<std::uint32_t, Channel{16, 0, 2, 6, 20}, Channel{8, 0, 2, 6, 10},
+                     Channel{0, 0, 2, 6, 0}>},
+    {16, 0xF800, 0x07E0, 0x001F,
+     convertKnownRow<std::uint16_t, Channel{16, 3, 0, 8, 11}, Channel{8, 2, 0, 8, 5},
+                     Channel{0, 3, 0, 8, 0}>},
 };
 
 int bitsPerPixelOfDepth(Display* display, int depth) {
@@ -58,17 +115,15 @@ int bitsPerPixelOfDepth(Display* display, int depth) {
     return bits;
 }
 
-// A channel of up to 8 bits keeps the value's top bits, as SDL's blits do; a
-// wider one repeats them below, so that 255 is the channel's full scale.
-bool fillChannel(unsigned long mask, std::array<std::uint32_t, 256>& table) {
+bool readChannel(unsigned long mask, unsigned from, Channel& channel) {
     if (mask == 0 || mask > 0xFFFFFFFFul) return false;
     const int shift = std::countr_zero(mask), bits = std::popcount(mask);
     if (bits > 16 || (mask >> shift) != (1ul << bits) - 1) return false;
-    for (std::uint32_t v = 0; v < 256; ++v) {
-        const std::uint32_t level =
-            bits <= 8 ? v >> (8 - bits) : (v << (bits - 8)) | (v >> (16 - bits));
-        table[v] = level << shift;
-    }
+    channel.from = from;
+    channel.down = bits < 8 ? static_cast<unsigned>(8 - bits) : 0;
+    channel.up = bits > 8 ? static_cast<unsigned>(bits - 8) : 0;
+    channel.repeat = bits > 8 ? static_cast<unsigned>(16 - bits) : 8;
+    channel.to = static_cast<unsigned>(shift);
     return true;
 }
 
@@ -77,9 +132,9 @@ const char* readFormat(Display* display, const XWindowAttributes& attributes, Pi
     // Xvfb's default visual is DirectColor; SDL writes the same pixel values
     // into it as into a TrueColor one.
     if (visual == nullptr || (visual->c_class != TrueColor && visual->c_class != DirectColor) ||
-        !fillChannel(visual->red_mask, format.red) ||
-        !fillChannel(visual->green_mask, format.green) ||
-        !fillChannel(visual->blue_mask, format.blue)) {
+        !readChannel(visual->red_mask, 16, format.red) ||
+        !readChannel(visual->green_mask, 8, format.green) ||
+        !readChannel(visual->blue_mask, 0, format.blue)) {
         return "the window's visual is not true or direct colour with one run of bits a channel";
     }
     format.visual = visual;
@@ -91,6 +146,14 @@ const char* readFormat(Display* display, const XWindowAttributes& attributes, Pi
     }
     format.takesOurPixels = format.bitsPerPixel == 32 && visual->red_mask == 0xFF0000 &&
                             visual->green_mask == 0x00FF00 && visual->blue_mask == 0x0000FF;
+    format.convertRow =
+        format.bitsPerPixel == 16 ? convertAnyRow<std::uint16_t> : convertAnyRow<std::uint32_t>;
+    for (const KnownFormat& known : kKnownFormats) {
+        if (known.bitsPerPixel == format.bitsPerPixel && known.red == visual->red_mask &&
+            known.green == visual->green_mask && known.blue == visual->blue_mask) {
+            format.convertRow = known.convertRow;
+        }
+    }
     return nullptr;
 }
 
@@ -201,22 +264,18 @@ struct X11Presenter::State {
                 columns[static_cast<std::size_t>(x)] =
                     static_cast<int>(static_cast<long long>(x) * width / windowWidth);
         }
-        if (format.bitsPerPixel == 16) {
-            convert<std::uint16_t>(*windowImage->image);
-        } else {
-            convert<std::uint32_t>(*windowImage->image);
-        }
+        convert(*windowImage->image);
         return windowImage.get();
     }
 
     // Nearest pixel: each window row from the frame row it falls on, a row
     // that falls on the same frame row as the one above copied from it.
-    template <typename Pixel>
-    void convert(XImage& image) const {
-        const std::uint32_t* frame = pixels;
+    void convert(XImage& image) {
         const char* previous = nullptr;
         int previousSource = -1;
-        const std::size_t rowBytes = static_cast<std::size_t>(image.width) * sizeof(Pixel);
+        const std::size_t rowBytes = static_cast<std::size_t>(image.width) *
+                                     static_cast<std::size_t>(format.bitsPerPixel) / 8;
+        if (image.width != width) scaledRow.resize(static_cast<std::size_t>(image.width));
         for (int y = 0; y < image.height; ++y) {
             char* row = image.data + static_cast<std::size_t>(y) * image.bytes_per_line;
             const int source = static_cast<int>(static_cast<long long>(y) * height / image.height);
@@ -224,13 +283,14 @@ struct X11Presenter::State {
                 std::memcpy(row, previous, rowBytes);
                 continue;
             }
-            const std::uint32_t* from = frame + static_cast<std::size_t>(source) * width;
-            Pixel* to = reinterpret_cast<Pixel*>(row);
-            for (int x = 0; x < image.width; ++x) {
-                const std::uint32_t p = from[columns[static_cast<std::size_t>(x)]];
-                to[x] = static_cast<Pixel>(format.red[(p >> 16) & 0xFF] |
-                                           format.green[(p >> 8) & 0xFF] | format.blue[p & 0xFF]);
+            const std::uint32_t* from = pixels + static_cast<std::size_t>(source) * width;
+            if (image.width != width) {
+                for (int x = 0; x < image.width; ++x)
+                    scaledRow[static_cast<std::size_t>(x)] =
+                        from[columns[static_cast<std::size_t>(x)]];
+                from = scaledRow.data();
             }
+            format.convertRow(from, row, image.width, format);
             previous = row;
             previousSource = source;
         }
@@ -275,7 +335,8 @@ struct X11Presenter::State {
     std::vector<std::uint32_t> ownFrame;
     std::unique_ptr<Image> windowImage;
     int windowWidth = 0, windowHeight = 0;
-    std::vector<int> columns;  // the frame column each window column shows
+    std::vector<int> columns;              // the frame column each window column shows
+    std::vector<std::uint32_t> scaledRow;  // a frame row picked by those columns
 };
 
 std::unique_ptr<X11Presenter> X11Presenter::create(void* display, unsigned long window, int width,

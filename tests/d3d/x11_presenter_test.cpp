@@ -212,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"SocketWhenTheServerCannotAttach", "24", true, true, Transport::Socket},
                     Case{"Depth16", "16", false, true, Transport::SharedMemory},
                     Case{"Depth16OverTheSocket", "16", false, false, Transport::Socket},
+                    Case{"Depth15", "15", false, true, Transport::SharedMemory},
                     Case{"Depth30", "30", false, true, Transport::SharedMemory},
                     Case{"Depth30OverTheSocket", "30", false, false, Transport::Socket}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
