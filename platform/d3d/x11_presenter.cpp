@@ -6,7 +6,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -248,9 +250,9 @@ struct X11Presenter::State {
         return made;
     }
 
-    // The image that shows the frame at the window's size: the frame's own
-    // where the window takes it as it is, else the frame converted and scaled
-    // into an image of the window's size.
+    // The image that shows the frame in the window: the frame's own where
+    // the window takes it as it is at the frame's size, else an image of the
+    // window's size that the frame is converted and scaled into.
     Image* shownImage() {
         if (frameImage != nullptr && windowWidth == width && windowHeight == height)
             return frameImage.get();
@@ -259,38 +261,54 @@ struct X11Presenter::State {
             windowImage.reset();
             windowImage = makeImage(windowWidth, windowHeight);
             if (windowImage == nullptr) return nullptr;
-            columns.resize(static_cast<std::size_t>(windowWidth));
-            for (int x = 0; x < windowWidth; ++x)
-                columns[static_cast<std::size_t>(x)] =
-                    static_cast<int>(static_cast<long long>(x) * width / windowWidth);
+            placePicture();
         }
         convert(*windowImage->image);
         return windowImage.get();
     }
 
-    // Nearest pixel: each window row from the frame row it falls on, a row
+    // As SDL's own path shows a window of another size: the frame scaled by
+    // the same factor both ways, as large as fits, centred, with black bars
+    // (the image's zeros, never written) where the shapes differ.
+    void placePicture() {
+        const double scale = std::min(static_cast<double>(windowWidth) / width,
+                                      static_cast<double>(windowHeight) / height);
+        pictureWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, windowWidth);
+        pictureHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, windowHeight);
+        pictureX = (windowWidth - pictureWidth) / 2;
+        pictureY = (windowHeight - pictureHeight) / 2;
+        columns.resize(static_cast<std::size_t>(pictureWidth));
+        for (int x = 0; x < pictureWidth; ++x)
+            columns[static_cast<std::size_t>(x)] =
+                static_cast<int>(static_cast<long long>(x) * width / pictureWidth);
+    }
+
+    // Nearest pixel: each picture row from the frame row it falls on, a row
     // that falls on the same frame row as the one above copied from it.
     void convert(XImage& image) {
         const char* previous = nullptr;
         int previousSource = -1;
-        const std::size_t rowBytes = static_cast<std::size_t>(image.width) *
-                                     static_cast<std::size_t>(format.bitsPerPixel) / 8;
-        if (image.width != width) scaledRow.resize(static_cast<std::size_t>(image.width));
-        for (int y = 0; y < image.height; ++y) {
-            char* row = image.data + static_cast<std::size_t>(y) * image.bytes_per_line;
-            const int source = static_cast<int>(static_cast<long long>(y) * height / image.height);
+        const std::size_t pixelBytes = static_cast<std::size_t>(format.bitsPerPixel) / 8;
+        const std::size_t rowBytes = static_cast<std::size_t>(pictureWidth) * pixelBytes;
+        if (pictureWidth != width) scaledRow.resize(static_cast<std::size_t>(pictureWidth));
+        for (int y = 0; y < pictureHeight; ++y) {
+            char* row = image.data +
+                        static_cast<std::size_t>(pictureY + y) *
+                            static_cast<std::size_t>(image.bytes_per_line) +
+                        static_cast<std::size_t>(pictureX) * pixelBytes;
+            const int source = static_cast<int>(static_cast<long long>(y) * height / pictureHeight);
             if (source == previousSource) {
                 std::memcpy(row, previous, rowBytes);
                 continue;
             }
             const std::uint32_t* from = pixels + static_cast<std::size_t>(source) * width;
-            if (image.width != width) {
-                for (int x = 0; x < image.width; ++x)
+            if (pictureWidth != width) {
+                for (int x = 0; x < pictureWidth; ++x)
                     scaledRow[static_cast<std::size_t>(x)] =
                         from[columns[static_cast<std::size_t>(x)]];
                 from = scaledRow.data();
             }
-            format.convertRow(from, row, image.width, format);
+            format.convertRow(from, row, pictureWidth, format);
             previous = row;
             previousSource = source;
         }
@@ -335,7 +353,8 @@ struct X11Presenter::State {
     std::vector<std::uint32_t> ownFrame;
     std::unique_ptr<Image> windowImage;
     int windowWidth = 0, windowHeight = 0;
-    std::vector<int> columns;              // the frame column each window column shows
+    int pictureX = 0, pictureY = 0, pictureWidth = 0, pictureHeight = 0;  // in the window
+    std::vector<int> columns;              // the frame column each picture column shows
     std::vector<std::uint32_t> scaledRow;  // a frame row picked by those columns
 };
 

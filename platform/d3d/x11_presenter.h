@@ -6,7 +6,8 @@
 // frame lives in the image's own memory, so drawing into it and putting it
 // copies nothing on our side; otherwise each put converts the frame to the
 // window's own pixel format (r5g6b5, x2r10g10b10, ...) and scales it to the
-// window's current size (nearest pixel), from the same frame memory.
+// window's current size as SDL's own path does (nearest pixel, the shape
+// kept, centred between black bars), from the same frame memory.
 
 #include <cstdint>
 #include <memory>

@@ -217,34 +217,53 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Depth30OverTheSocket", "30", false, false, Transport::Socket}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// Each frame pixel coded by its place, so a window pixel tells where it came from.
+// Each frame pixel coded by its place (never black), so that a window pixel
+// tells where it came from.
 void drawPlaces(std::uint32_t* pixels) {
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x)
-            pixels[y * kWidth + x] = 0x5A000000u | static_cast<std::uint32_t>(y << 8 | x);
+            pixels[y * kWidth + x] = 0x5A800000u | static_cast<std::uint32_t>(y << 8 | x);
     }
 }
 
-// Every pixel of the window shows the frame pixel its place falls on, give
-// or take one: the frame fills the window, stretched.
-void expectFilledByTheFrame(Server& server, Window window, int width, int height) {
+// As SDL shows a window of another size: the frame scaled alike both ways to
+// the largest size that fits, centred, black around it. Every window pixel
+// shows the frame pixel its place falls on, give or take one (where the
+// depth keeps places; else it is not black), or black; a pixel's width of
+// leeway at the picture's edges.
+void expectFittedToTheWindow(Server& server, Window window, int width, int height,
+                             bool placesSurvive) {
     int shownWidth = 0, shownHeight = 0;
     const auto shown = server.shown(window, &shownWidth, &shownHeight);
     ASSERT_EQ(shownWidth, width);
     ASSERT_EQ(shownHeight, height);
-    int misplaced = 0;
+    const double scale =
+        std::min(static_cast<double>(width) / kWidth, static_cast<double>(height) / kHeight);
+    const double left = (width - kWidth * scale) / 2, top = (height - kHeight * scale) / 2;
+    int wrong = 0;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const std::uint32_t place = shown[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF;
-            const double fx = static_cast<double>(place & 0xFF),
-                         fy = static_cast<double>(place >> 8);
-            if (std::abs(fx - x * static_cast<double>(kWidth) / width) > 1.0 ||
-                std::abs(fy - y * static_cast<double>(kHeight) / height) > 1.0) {
-                ++misplaced;
+            const double fx = (x - left) / scale, fy = (y - top) / scale;
+            // More than a window pixel inside or outside the picture's edges.
+            const double margin = 1.0 / scale;
+            const bool inside =
+                fx >= margin && fx < kWidth - margin && fy >= margin && fy < kHeight - margin;
+            const bool outside =
+                fx < -margin || fx >= kWidth + margin || fy < -margin || fy >= kHeight + margin;
+            if (!inside && !outside) continue;
+            if (!inside) {
+                wrong += place != 0;
+            } else if (!placesSurvive) {
+                wrong += place == 0;
+            } else {
+                wrong += std::abs(static_cast<double>(place & 0xFF) - fx) > 1.5 ||
+                         std::abs(static_cast<double>((place >> 8) & 0xFF) - fy) > 1.5 ||
+                         (place & 0x800000) == 0;
             }
         }
     }
-    EXPECT_EQ(misplaced, 0) << "of " << width << "x" << height;
+    EXPECT_EQ(wrong, 0) << "of " << width << "x" << height;
 }
 
 TEST(X11Presenter, FillsAWindowLargerThanTheFrame) {
@@ -268,7 +287,8 @@ TEST(X11Presenter, FillsAWindowLargerThanTheFrame) {
 }
 
 // The window resized by someone else between puts (a tiling window manager),
-// larger, smaller, back to the frame's size: each put fills it.
+// larger, of other shapes, smaller, back to the frame's size: each put fits
+// the frame to it.
 TEST(X11Presenter, FillsTheWindowAfterEachResize) {
     for (const char* depth : {"24", "16"}) {
         SCOPED_TRACE(depth);
@@ -278,22 +298,13 @@ TEST(X11Presenter, FillsTheWindowAfterEachResize) {
         auto presenter = X11Presenter::create(server.display(), window, kWidth, kHeight);
         ASSERT_NE(presenter, nullptr);
         drawPlaces(presenter->pixels());
-        for (auto [width, height] : {std::pair{150, 70}, std::pair{40, 30}, std::pair{64, 48}}) {
+        for (auto [width, height] :
+             {std::pair{150, 70}, std::pair{64, 100}, std::pair{40, 30}, std::pair{64, 48}}) {
             XResizeWindow(server.display(), window, static_cast<unsigned>(width),
                           static_cast<unsigned>(height));
             XSync(server.display(), False);
             ASSERT_TRUE(presenter->put());
-            if (std::string(depth) == "24") {
-                expectFilledByTheFrame(server, window, width, height);
-            } else {
-                // Places do not survive 16 bits; the far corner shows the frame's.
-                int shownWidth = 0, shownHeight = 0;
-                const auto shown = server.shown(window, &shownWidth, &shownHeight);
-                ASSERT_EQ(shownWidth * shownHeight, width * height);
-                EXPECT_LT(stepsOff(shown.back(), presenter->pixels()[kWidth * kHeight - 1],
-                                   DefaultVisual(server.display(), 0)),
-                          1.0);
-            }
+            expectFittedToTheWindow(server, window, width, height, std::string(depth) == "24");
         }
     }
 }

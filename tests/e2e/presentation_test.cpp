@@ -256,21 +256,36 @@ TEST_F(Presentation, FillsAWindowScaledTwice) {
 }
 
 // Resized from outside (a tiling window manager ignores the size hints), the
-// window is filled at its new size.
-TEST_F(Presentation, FillsTheWindowAfterAnExternalResize) {
+// window shows the picture as SDL's own path does: as large as fits with its
+// shape kept, centred between black bars of the same widths.
+TEST_F(Presentation, FitsTheWindowAfterAnExternalResizeAsSdlDoes) {
     startServer("1280x1024x24");  // room for the window's new size
-    const Window window = startProgram("");
-    XResizeWindow(display_, window, 1000, 700);
-    XSync(display_, False);
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    int width = 0, height = 0;
-    while (pixels(window, &width, &height),
-           width != 1000 || height != 700 || share(window, 0x000080, 800, 600) < 0.9) {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-            << width << "x" << height << ", lower right: " << share(window, 0x000080, 800, 600);
-        std::this_thread::sleep_for(20ms);
+    int bars[2] = {};
+    for (int sdl = 0; sdl < 2; ++sdl) {
+        const Window window = startProgram(sdl != 0 ? "sdl" : "");
+        XResizeWindow(display_, window, 1000, 500);
+        XSync(display_, False);
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        for (;;) {
+            int width = 0, height = 0;
+            const auto values = pixels(window, &width, &height);
+            // The middle row's black ends, left and right.
+            int left = 0, right = 0;
+            const std::uint32_t* row = values.data() + static_cast<std::size_t>(height / 2) * width;
+            while (left < width && (row[left] & 0xFFFFFF) == 0) ++left;
+            while (right < width && (row[width - 1 - right] & 0xFFFFFF) == 0) ++right;
+            if (width == 1000 && height == 500 && left > 100 && std::abs(left - right) <= 1 &&
+                share(window, 0x000080, 0, 0, 8) > 0.5) {
+                bars[sdl] = left;
+                break;
+            }
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                << width << "x" << height << ", bars " << left << " and " << right;
+            std::this_thread::sleep_for(20ms);
+        }
+        closeProgram(window);
     }
-    closeProgram(window);
+    EXPECT_LE(std::abs(bars[0] - bars[1]), 1) << bars[0] << " and " << bars[1];
 }
 
 }  // namespace
