@@ -36,7 +36,7 @@ public:
 
     // Puts the whole frame to the whole window and returns once the server
     // has read it, so the next frame may write the pixels. A window that
-    // changed its size since the last put is filled at its new size.
+    // changed its size since the last put is shown at its new size.
     bool put();
 
     // The display was closed under us: the destructor frees our memory only.
