@@ -5,6 +5,7 @@
 # after a warm-up. With several rounds the two take turns, a window each per
 # round, so that a busy spell of a shared host falls on both alike; the totals
 # are over all rounds. Usage: bench/measure_cpu.sh [build-dir] [seconds] [warm-up] [rounds]
+# VELMORA_BENCH_SCREEN sets the server's screen (1024x768x24 by default; say 1024x768x16).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -25,7 +26,7 @@ cleanup() {
 trap cleanup EXIT
 
 # The server picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${VELMORA_BENCH_SCREEN:-1024x768x24}" -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break

@@ -2,17 +2,43 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 #include "platform/os/sdl_window_info.h"
 
 namespace d3d {
 
+namespace {
+
+// Silent unless the user named a path: then one line says which presents.
+void reportPath(const char* asked, const X11Presenter* x11, const char* whyNotX11) {
+    if (asked == nullptr || *asked == '\0') return;
+    const std::string path = x11 == nullptr ? std::string("SDL: ") + whyNotX11
+                             : x11->transport() == X11Presenter::Transport::SharedMemory
+                                 ? "X11 (shared memory)"
+                                 : "X11 (the socket)";
+    const bool known = std::strcmp(asked, "x11") == 0 || std::strcmp(asked, "sdl") == 0;
+    std::fprintf(stderr, "velmora: %spresenting through %s\n",
+                 known ? "" : "VELMORA_PRESENT is neither x11 nor sdl; ", path.c_str());
+}
+
+}  // namespace
+
 WindowPresenter::WindowPresenter(int width, int height) {
-    const SdlWindowInfo window = querySdlWindowInfo();
-    x11_ = X11Presenter::create(window.x11Display, window.x11Window, width, height);
-    if (x11_ != nullptr) {
-        x11Display_ = window.x11Display;
-        return;
+    const char* asked = std::getenv("VELMORA_PRESENT");
+    if (asked != nullptr && std::strcmp(asked, "sdl") == 0) {
+        whyNotX11_ = "VELMORA_PRESENT=sdl";
+    } else {
+        const SdlWindowInfo window = querySdlWindowInfo();
+        x11_ = X11Presenter::create(window.x11Display, window.x11Window, width, height, true,
+                                    &whyNotX11_);
+        if (x11_ != nullptr) x11Display_ = window.x11Display;
     }
+    reportPath(asked, x11_.get(), whyNotX11_);
+    if (x11_ != nullptr) return;
     ownPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     // No alpha mask: the back buffer's alpha byte must not blend the blit.
     source_ = SDL_CreateRGBSurfaceFrom(ownPixels_.data(), width, height, 32, width * 4, 0x00FF0000,

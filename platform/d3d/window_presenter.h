@@ -1,10 +1,12 @@
 #pragma once
 
-// Shows the back buffer in SDL's window. Where that is an X11 window whose
-// visual takes the pixels as they are, the back buffer lives in an X image
-// that is put to the window directly (sdl12-compat's flip would copy the
-// frame three times before X sees it); under any other driver SDL's own blit
-// converts it to whatever format the video surface has, and SDL flips.
+// Shows the back buffer in SDL's window. Where that is an X11 window of a
+// true or direct colour visual, the frame is put to the window directly
+// (sdl12-compat's flip would copy the frame three times before X sees it);
+// under any other driver, or with VELMORA_PRESENT=sdl, SDL's own blit
+// converts it to whatever format the video surface has, and SDL flips. With
+// VELMORA_PRESENT set to anything, one line on stderr says which path
+// presents and, for SDL's, why.
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +41,7 @@ public:
 private:
     std::unique_ptr<X11Presenter> x11_;
     void* x11Display_ = nullptr;
+    const char* whyNotX11_ = nullptr;       // null while frames go to X11
     std::vector<std::uint32_t> ownPixels_;  // where SDL presents
     SDL_Surface* source_ = nullptr;
 };

@@ -1,9 +1,13 @@
 #pragma once
 
 // Puts frames of X8R8G8B8 pixels to an X11 window without SDL: through MIT-SHM
-// where the server can map our memory, with plain XPutImage otherwise. The
+// where the server can map our memory, with plain XPutImage otherwise. Where
+// the window takes X8R8G8B8 pixels as they are and is the frame's size, the
 // frame lives in the image's own memory, so drawing into it and putting it
-// copies nothing on our side.
+// copies nothing on our side; otherwise each put converts the frame to the
+// window's own pixel format (r5g6b5, x2r10g10b10, ...) and scales it to the
+// window's current size as SDL's own path does (nearest pixel, the shape
+// kept, centred between black bars), from the same frame memory.
 
 #include <cstdint>
 #include <memory>
@@ -14,13 +18,14 @@ class X11Presenter {
 public:
     enum class Transport { SharedMemory, Socket };
 
-    // Null where the window's visual does not take X8R8G8B8 pixels as they
-    // are (true or direct colour, depth 24, red ff0000, green ff00, blue ff, 32 bits a pixel in our
-    // byte order) or no image could be made. Without shared memory, or when
-    // the server cannot attach it (a remote display), the frame goes over the
-    // socket. The display must stay open while the presenter lives.
+    // Null where the window's visual is not true or direct colour with 16 or
+    // 32 bits a pixel in our byte order, or no image could be made; whyNot,
+    // when given, then says why. Without shared memory, or when the server
+    // cannot attach it (a remote display), the frame goes over the socket.
+    // The display must stay open while the presenter lives.
     static std::unique_ptr<X11Presenter> create(void* display, unsigned long window, int width,
-                                                int height, bool allowSharedMemory = true);
+                                                int height, bool allowSharedMemory = true,
+                                                const char** whyNot = nullptr);
     ~X11Presenter();
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
@@ -29,19 +34,21 @@ public:
     std::uint32_t* pixels() const;
     Transport transport() const;
 
-    // Puts the whole frame to the window and returns once the server has
-    // read it, so the next frame may write the pixels.
+    // Puts the whole frame to the whole window and returns once the server
+    // has read it, so the next frame may write the pixels. A window that
+    // changed its size since the last put is shown at its new size.
     bool put();
 
     // The display was closed under us: the destructor frees our memory only.
     void forgetDisplay();
 
     struct Image;
+    struct State;
 
 private:
-    explicit X11Presenter(std::unique_ptr<Image> image);
+    explicit X11Presenter(std::unique_ptr<State> state);
 
-    std::unique_ptr<Image> image_;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace d3d

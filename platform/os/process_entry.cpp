@@ -25,6 +25,23 @@ int endOnLostDisplay(Display* display) {
     _exit(1);
 }
 
+// Any request the server refuses ends the program with one line and status 1,
+// as Xlib's own handler would end it with status 1 but in a dump of several
+// lines, and through the destructors, whose teardown would only add errors of
+// its own. Mostly this is the window being destroyed by another client: a
+// forced end, like a killed connection, and unlike the close button.
+int endOnRefusedRequest(Display* display, XErrorEvent* error) {
+    char reason[64] = "";
+    XGetErrorText(display, error->error_code, reason, sizeof reason);
+    const bool windowGone = error->error_code == BadWindow || error->error_code == BadDrawable;
+    std::fprintf(stderr, "velmora: %s (X error %s, request %d.%d)\n",
+                 windowGone ? "the window was destroyed by another program"
+                            : "the X server refused a request",
+                 printable(reason).c_str(), error->request_code, error->minor_code);
+    std::fflush(nullptr);
+    _exit(1);
+}
+
 // Started with a standard stream closed, the program's first file or socket
 // would take its number: the X connection as descriptor 2 gets the error
 // line in its protocol stream, and the next request waits for ever. So each
@@ -53,5 +70,6 @@ int main(int argc, char** argv) {
     // instead of ending the process without a word.
     signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(endOnLostDisplay);
+    XSetErrorHandler(endOnRefusedRequest);
     return appMain(argc, argv);
 }

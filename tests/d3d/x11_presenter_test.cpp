@@ -7,17 +7,45 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/shm.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/window_pixel_values.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
+
+// Set in a child that is to die as a SIGKILL would end it while the server
+// attaches the shared memory.
+bool g_killDuringAttach = false;
+
+}  // namespace
+
+// Stands in for Xext's on the way to it, for the test that ends the process there.
+extern "C" Bool XShmAttach(Display* display, XShmSegmentInfo* shared) {
+    if (g_killDuringAttach) raise(SIGKILL);
+    using Attach = Bool (*)(Display*, XShmSegmentInfo*);
+    static const auto real = reinterpret_cast<Attach>(dlsym(RTLD_NEXT, "XShmAttach"));
+    return real(display, shared);
+}
+
+namespace {
 
 // An Xvfb that picks its own display number (-displayfd); with isolateIpc it
 // runs in an IPC namespace of its own, so it cannot attach our shared memory,
@@ -25,18 +53,21 @@ constexpr int kWidth = 64, kHeight = 48;
 class Server {
 public:
     Server(const std::string& depth, bool isolateIpc)
-        : xvfb_("64x48x" + depth, isolateIpc ? std::vector<std::string>{"/usr/bin/unshare", "--ipc"}
-                                             : std::vector<std::string>{}) {
+        : xvfb_("256x192x" + depth, isolateIpc
+                                        ? std::vector<std::string>{"/usr/bin/unshare", "--ipc"}
+                                        : std::vector<std::string>{}) {
         if (!xvfb_.name().empty()) display_ = XOpenDisplay(xvfb_.name().c_str());
     }
     ~Server() {
         if (display_ != nullptr) XCloseDisplay(display_);
     }
     Display* display() const { return display_; }
+    const std::string& name() const { return xvfb_.name(); }
 
-    Window mappedWindow() {
+    Window mappedWindow(int width = kWidth, int height = kHeight) {
         const Window window = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0,
-                                                  kWidth, kHeight, 0, 0, 0);
+                                                  static_cast<unsigned>(width),
+                                                  static_cast<unsigned>(height), 0, 0, 0);
         XSelectInput(display_, window, StructureNotifyMask);
         XMapWindow(display_, window);
         XEvent event;
@@ -45,21 +76,54 @@ public:
         return window;
     }
 
-    std::vector<std::uint32_t> shown(Window window) {
-        XImage* image = XGetImage(display_, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        std::vector<std::uint32_t> rgb;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x)
-                rgb.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        }
-        XDestroyImage(image);
-        return rgb;
+    // The window's pixel values as the server holds them, row by row.
+    std::vector<std::uint32_t> shown(Window window, int* width = nullptr, int* height = nullptr) {
+        int w = 0, h = 0;
+        auto values = windowPixelValues(display_, window, &w, &h);
+        if (width != nullptr) *width = w;
+        if (height != nullptr) *height = h;
+        return values;
     }
 
 private:
     XvfbServer xvfb_;  // ended after the connection is closed
     Display* display_ = nullptr;
 };
+
+// One channel of a pixel value back on the 0..255 scale.
+double level(std::uint32_t value, unsigned long mask) {
+    const unsigned long full = mask >> std::countr_zero(mask);
+    return static_cast<double>((value & mask) >> std::countr_zero(mask)) * 255.0 /
+           static_cast<double>(full);
+}
+
+// How far the shown value is from the 0xRRGGBB colour, in steps of the
+// visual's coarsest channel: below 1 is as close as the depth can show.
+double stepsOff(std::uint32_t shown, std::uint32_t rgb, const Visual* visual) {
+    double worst = 0;
+    for (auto [mask, value] : {std::pair{visual->red_mask, (rgb >> 16) & 0xFF},
+                               std::pair{visual->green_mask, (rgb >> 8) & 0xFF},
+                               std::pair{visual->blue_mask, rgb & 0xFF}}) {
+        const double step = 255.0 / static_cast<double>(mask >> std::countr_zero(mask));
+        worst = std::max(worst, std::abs(level(shown, mask) - value) / step);
+    }
+    return worst;
+}
+
+// Every window pixel against the frame's colour expected there; the first
+// one that is off by a quantisation step or more, or "" where all are close.
+std::string firstMisfit(const std::vector<std::uint32_t>& shown,
+                        const std::vector<std::uint32_t>& expected, const Visual* visual) {
+    if (shown.size() != expected.size()) return "sizes differ";
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (stepsOff(shown[i], expected[i], visual) >= 1.0) {
+            std::ostringstream out;
+            out << "pixel " << i << " shows " << std::hex << shown[i] << " for " << expected[i];
+            return out.str();
+        }
+    }
+    return "";
+}
 
 // X8R8G8B8 with junk in the unused byte, which the window must not show.
 std::vector<std::uint32_t> drawPattern(std::uint32_t* pixels, std::uint32_t seed) {
@@ -77,6 +141,7 @@ using Transport = X11Presenter::Transport;
 
 struct Case {
     const char* name;
+    const char* depth;
     bool isolateIpc;
     bool allowSharedMemory;
     Transport expected;
@@ -84,12 +149,13 @@ struct Case {
 
 class PutsFrames : public testing::TestWithParam<Case> {};
 
-TEST_P(PutsFrames, WindowShowsEachFrameExactly) {
+TEST_P(PutsFrames, WindowShowsEachFrameAsCloselyAsItsDepthCan) {
     const Case& c = GetParam();
-    Server server("24", c.isolateIpc);
+    Server server(c.depth, c.isolateIpc);
     if (server.display() == nullptr && c.isolateIpc)
         GTEST_SKIP() << "unshare --ipc is not permitted here";
     ASSERT_NE(server.display(), nullptr);
+    const Visual* visual = DefaultVisual(server.display(), 0);
     const Window window = server.mappedWindow();
     auto presenter =
         X11Presenter::create(server.display(), window, kWidth, kHeight, c.allowSharedMemory);
@@ -100,30 +166,164 @@ TEST_P(PutsFrames, WindowShowsEachFrameExactly) {
 
     const auto first = drawPattern(presenter->pixels(), 1);
     ASSERT_TRUE(presenter->put());
-    EXPECT_EQ(server.shown(window), first);
+    EXPECT_EQ(firstMisfit(server.shown(window), first, visual), "");
     // The next frame is written into the same memory once put has returned.
     const auto second = drawPattern(presenter->pixels(), 0x123456);
     ASSERT_TRUE(presenter->put());
-    EXPECT_EQ(server.shown(window), second);
+    EXPECT_EQ(firstMisfit(server.shown(window), second, visual), "");
     // Unmapped and mapped again, the window has lost its contents; the next put shows them.
     XUnmapWindow(server.display(), window);
     XMapWindow(server.display(), window);
     ASSERT_TRUE(presenter->put());
-    EXPECT_EQ(server.shown(window), second);
+    EXPECT_EQ(firstMisfit(server.shown(window), second, visual), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Transports, PutsFrames,
-    testing::Values(Case{"SharedMemory", false, true, Transport::SharedMemory},
-                    Case{"SocketWhenAsked", false, false, Transport::Socket},
-                    Case{"SocketWhenTheServerCannotAttach", true, true, Transport::Socket}),
+    TransportsAndDepths, PutsFrames,
+    testing::Values(Case{"SharedMemory", "24", false, true, Transport::SharedMemory},
+                    Case{"SocketWhenAsked", "24", false, false, Transport::Socket},
+                    Case{"SocketWhenTheServerCannotAttach", "24", true, true, Transport::Socket},
+                    Case{"Depth16", "16", false, true, Transport::SharedMemory},
+                    Case{"Depth16OverTheSocket", "16", false, false, Transport::Socket},
+                    Case{"Depth15", "15", false, true, Transport::SharedMemory},
+                    Case{"Depth30", "30", false, true, Transport::SharedMemory},
+                    Case{"Depth30OverTheSocket", "30", false, false, Transport::Socket}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-TEST(X11Presenter, RefusesVisualsThatDoNotTakeX8R8G8B8) {
-    Server server("16", false);
+// Each frame pixel coded by its place (never black), so that a window pixel
+// tells where it came from.
+void drawPlaces(std::uint32_t* pixels) {
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            pixels[y * kWidth + x] = 0x5A800000u | static_cast<std::uint32_t>(y << 8 | x);
+    }
+}
+
+// As SDL shows a window of another size: the frame scaled alike both ways to
+// the largest size that fits, centred, black around it. Every window pixel
+// shows the frame pixel its place falls on, give or take one (where the
+// depth keeps places; else it is not black), or black; a pixel's width of
+// leeway at the picture's edges.
+void expectFittedToTheWindow(Server& server, Window window, int width, int height,
+                             bool placesSurvive) {
+    int shownWidth = 0, shownHeight = 0;
+    const auto shown = server.shown(window, &shownWidth, &shownHeight);
+    ASSERT_EQ(shownWidth, width);
+    ASSERT_EQ(shownHeight, height);
+    const double scale =
+        std::min(static_cast<double>(width) / kWidth, static_cast<double>(height) / kHeight);
+    const double left = (width - kWidth * scale) / 2, top = (height - kHeight * scale) / 2;
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t place = shown[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF;
+            const double fx = (x - left) / scale, fy = (y - top) / scale;
+            // More than a window pixel inside or outside the picture's edges.
+            const double margin = 1.0 / scale;
+            const bool inside =
+                fx >= margin && fx < kWidth - margin && fy >= margin && fy < kHeight - margin;
+            const bool outside =
+                fx < -margin || fx >= kWidth + margin || fy < -margin || fy >= kHeight + margin;
+            if (!inside && !outside) continue;
+            if (!inside) {
+                wrong += place != 0;
+            } else if (!placesSurvive) {
+                wrong += place == 0;
+            } else {
+                wrong += std::abs(static_cast<double>(place & 0xFF) - fx) > 1.5 ||
+                         std::abs(static_cast<double>((place >> 8) & 0xFF) - fy) > 1.5 ||
+                         (place & 0x800000) == 0;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "of " << width << "x" << height;
+}
+
+TEST(X11Presenter, FillsAWindowLargerThanTheFrame) {
+    Server server("24", false);
     ASSERT_NE(server.display(), nullptr);
-    EXPECT_EQ(X11Presenter::create(server.display(), server.mappedWindow(), kWidth, kHeight),
-              nullptr);
+    const Window window = server.mappedWindow(kWidth * 2, kHeight * 2);
+    auto presenter = X11Presenter::create(server.display(), window, kWidth, kHeight);
+    ASSERT_NE(presenter, nullptr);
+    drawPlaces(presenter->pixels());
+    ASSERT_TRUE(presenter->put());
+    // Twice the size: each frame pixel as a block of two by two.
+    const auto shown = server.shown(window);
+    int wrong = 0;
+    for (int y = 0; y < kHeight * 2; ++y) {
+        for (int x = 0; x < kWidth * 2; ++x) {
+            wrong += (shown[static_cast<std::size_t>(y * kWidth * 2 + x)] & 0xFFFFFF) !=
+                     (presenter->pixels()[(y / 2) * kWidth + x / 2] & 0xFFFFFF);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// The window resized by someone else between puts (a tiling window manager),
+// larger, of other shapes, smaller, back to the frame's size: each put fits
+// the frame to it.
+TEST(X11Presenter, FillsTheWindowAfterEachResize) {
+    for (const char* depth : {"24", "16"}) {
+        SCOPED_TRACE(depth);
+        Server server(depth, false);
+        ASSERT_NE(server.display(), nullptr);
+        const Window window = server.mappedWindow();
+        auto presenter = X11Presenter::create(server.display(), window, kWidth, kHeight);
+        ASSERT_NE(presenter, nullptr);
+        drawPlaces(presenter->pixels());
+        for (auto [width, height] :
+             {std::pair{150, 70}, std::pair{64, 100}, std::pair{40, 30}, std::pair{64, 48}}) {
+            XResizeWindow(server.display(), window, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+            XSync(server.display(), False);
+            ASSERT_TRUE(presenter->put());
+            expectFittedToTheWindow(server, window, width, height, std::string(depth) == "24");
+        }
+    }
+}
+
+// Ended by SIGKILL while the server attaches the frame's shared memory, the
+// process leaves no segment behind: it was marked for removal beforehand.
+TEST(X11Presenter, KilledWhileTheServerAttachesLeavesNoSegment) {
+    Server server("24", false);
+    ASSERT_NE(server.display(), nullptr);
+    const Window window = server.mappedWindow();
+    const pid_t child = fork();
+    if (child == 0) {
+        Display* own = XOpenDisplay(server.name().c_str());
+        g_killDuringAttach = true;
+        X11Presenter::create(own, window, kWidth, kHeight);
+        _exit(0);  // not reached when the attach was tried
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the attach was not tried";
+    // Columns: key shmid perms size cpid ...
+    std::ifstream segments("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(segments, line);
+    while (std::getline(segments, line)) {
+        std::istringstream fields(line);
+        long key = 0, id = 0, perms = 0, size = 0, creator = 0;
+        fields >> key >> id >> perms >> size >> creator;
+        if (creator != child) continue;
+        ADD_FAILURE() << "segment " << id << " of " << size << " bytes left";
+        shmctl(static_cast<int>(id), IPC_RMID, nullptr);
+    }
+}
+
+TEST(X11Presenter, SaysWhyItRefuses) {
+    Server server("8", false);  // PseudoColor: pixels are colour map indices
+    ASSERT_NE(server.display(), nullptr);
+    const char* why = nullptr;
+    EXPECT_EQ(
+        X11Presenter::create(server.display(), server.mappedWindow(), kWidth, kHeight, true, &why),
+        nullptr);
+    EXPECT_STREQ(why,
+                 "the window's visual is not true or direct colour with one run of bits a channel");
+    EXPECT_EQ(X11Presenter::create(nullptr, 0, kWidth, kHeight, true, &why), nullptr);
+    EXPECT_STREQ(why, "the video driver has no X11 window");
 }
 
 }  // namespace
