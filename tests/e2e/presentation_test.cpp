@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -21,6 +19,7 @@
 
 #include "tests/e2e/program_fixture.h"
 #include "tests/support/window_pixel_values.h"
+#include "tests/support/xvfb_server.h"
 
 namespace {
 
@@ -49,21 +48,9 @@ TEST_F(ProgramTest, WindowDestroyedByAnotherClientEndsItWithOneLineAndStatusOne)
 class Presentation : public ::testing::Test {
 protected:
     void startServer(const std::string& screen) {
-        int ends[2];
-        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-        server_ = std::make_unique<ChildProcess>(
-            "/usr/bin/Xvfb",
-            std::vector<std::string>{"-displayfd", std::to_string(ends[1]), "-screen", "0", screen,
-                                     "-noreset", "-nolisten", "tcp"},
-            "", std::vector<std::string>{}, ends[1]);
-        close(ends[1]);
-        // Up to the newline; an end of file first means the server did not start.
-        std::string number;
-        char c = 0;
-        while (read(ends[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ends[0]);
-        ASSERT_FALSE(number.empty()) << server_->standardError();
-        name_ = ":" + number;
+        server_ = std::make_unique<XvfbServer>(screen);
+        ASSERT_FALSE(server_->name().empty()) << server_->output();
+        name_ = server_->name();
         display_ = XOpenDisplay(name_.c_str());
         ASSERT_NE(display_, nullptr);
         // The fixture's helpers, on this server.
@@ -166,7 +153,7 @@ protected:
         return all == 0 ? 0.0 : static_cast<double>(showing) / all;
     }
 
-    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<XvfbServer> server_;
     std::string name_;
     Display* display_ = nullptr;
     std::unique_ptr<XDisplay> x_;
