@@ -7,7 +7,9 @@
 #     program_arguments_test.sh PROGRAM VERSION SOURCE_DIR
 set -euo pipefail
 
-program=$1
+# In a cross build VELMORA_TEST_EMULATOR names the emulator that runs it.
+read -r -a program <<<"${VELMORA_TEST_EMULATOR:-}"
+program+=("$1")
 version=$2
 source_dir=$3
 work=$(mktemp -d)
@@ -20,7 +22,7 @@ expect() {
     local what=$1 status=$2 out=$3 err=$4
     shift 4
     local got=0
-    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$program" "$@") \
+    (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "${program[@]}" "$@") \
         >"$work/out" 2>"$work/err" || got=$?
     if [ "$got" != "$status" ] || [ "$(cat "$work/out")" != "$out" ] || [ "$(cat "$work/err")" != "$err" ]; then
         echo "FAIL: $what: status $got (wanted $status)" >&2
@@ -30,7 +32,7 @@ expect() {
     fi
 }
 
-usage=$("$program" --help)
+usage=$("${program[@]}" --help)
 [[ "$usage" == "Usage: velmora [--help | --version]"* ]] || { echo "FAIL: --help prints no usage" >&2; exit 1; }
 
 expect "--help" 0 "$usage" "" --help
@@ -44,7 +46,7 @@ expect "a long argument" 2 "" "velmora: unknown option '-${long:0:63}...' (try -
 
 # As started from the repository's root, the natural mistake.
 got=0
-err=$(cd "$source_dir" && SDL_VIDEODRIVER=dummy "$program" 2>&1 >/dev/null) || got=$?
+err=$(cd "$source_dir" && SDL_VIDEODRIVER=dummy "${program[@]}" 2>&1 >/dev/null) || got=$?
 wanted="velmora: cannot load effect data/Shaders/Sprite.fx: data/Shaders/Sprite.fx(1,1): error: \
 cannot open the file: No such file or directory (the effect files are read from the working \
 directory '$source_dir': run it in runtime/, or use 'bash scripts/run' or the installed velmora)"

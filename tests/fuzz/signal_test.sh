@@ -7,13 +7,15 @@
 set -euo pipefail
 
 target=$1
+# In a cross build VELMORA_TEST_EMULATOR names the emulator that runs it.
+read -r -a emulator <<<"${VELMORA_TEST_EMULATOR:-}"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 inputFiles() { find /tmp -maxdepth 1 -name 'velmora-effect-fuzz-*' 2>/dev/null | sort; }
 
 before=$(inputFiles)
 mkfifo "$work/input"
-"$target" "$work/input" >/dev/null &
+"${emulator[@]}" "$target" "$work/input" >/dev/null &
 pid=$!
 # Returns once the target opens its input, so it is set up by now; then it
 # waits for the input's bytes.
