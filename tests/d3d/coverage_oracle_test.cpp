@@ -21,17 +21,21 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
 using Coverage = std::vector<int>;  // times each pixel was covered, row after row
+constexpr D3DCULL kCullModes[] = {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW};
 
 // Pixel centre (px, py) inside the triangle whose corners are snapped to
-// 1/256 pixel, by the top-left rule; either winding, nothing when degenerate.
-bool covers(const std::array<d3d::ScreenPoint, 3>& corners, int px, int py) {
+// 1/256 pixel, by the top-left rule; either winding, nothing when degenerate
+// or culled (CW drops what is clockwise on screen, y down, CCW the other).
+bool covers(const std::array<d3d::ScreenPoint, 3>& corners, D3DCULL cull, int px, int py) {
     std::int64_t x[3], y[3];
     for (int i = 0; i < 3; ++i) {
         x[i] = d3d::raster::snap(corners[i].x);
         y[i] = d3d::raster::snap(corners[i].y);
     }
     const std::int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-    if (area == 0) return false;
+    if (area == 0 || (cull == D3DCULL_CW && area > 0) || (cull == D3DCULL_CCW && area < 0)) {
+        return false;
+    }
     if (area < 0) {  // counter-clockwise on screen: walk it the other way round
         std::swap(x[1], x[2]);
         std::swap(y[1], y[2]);
@@ -48,11 +52,11 @@ bool covers(const std::array<d3d::ScreenPoint, 3>& corners, int px, int py) {
     return true;
 }
 
-Coverage oracle(const std::vector<std::array<d3d::ScreenPoint, 3>>& triangles) {
+Coverage oracle(const std::vector<std::array<d3d::ScreenPoint, 3>>& triangles, D3DCULL cull) {
     Coverage counts(kWidth * kHeight, 0);
     for (const auto& t : triangles) {
         for (int py = 0; py < kHeight; ++py) {
-            for (int px = 0; px < kWidth; ++px) counts[py * kWidth + px] += covers(t, px, py);
+            for (int px = 0; px < kWidth; ++px) counts[py * kWidth + px] += covers(t, cull, px, py);
         }
     }
     return counts;
@@ -147,15 +151,16 @@ TEST(CoverageOracle, TrianglesCoverWhatTheTopLeftRuleCovers) {
         const std::array<d3d::ScreenPoint, 3> t = {a, corners.near(a, reach),
                                                    corners.near(a, reach)};
         RecordingSink sink;
-        d3d::rasterizeTriangle(vertex(t[0]), vertex(t[1]), vertex(t[2]), 0, D3DCULL_NONE, kWidth,
-                               kHeight, sink);
-        const Coverage expected = oracle({t});
+        const D3DCULL cull = kCullModes[i % 3];
+        d3d::rasterizeTriangle(vertex(t[0]), vertex(t[1]), vertex(t[2]), 0, cull, kWidth, kHeight,
+                               sink);
+        const Coverage expected = oracle({t}, cull);
         ASSERT_TRUE(sink.counts == expected)
             << "triangle " << i << ": " << describe({t[0], t[1], t[2]})
             << firstDifference(sink.counts, expected);
         drawn += std::count(expected.begin(), expected.end(), 1) > 0;
     }
-    EXPECT_GT(drawn, 6000);  // most cases covered something to compare
+    EXPECT_GT(drawn, 4000);  // most cases not culled covered something to compare
 }
 
 // The quad a, c, d, b drawn as the triangles (a, b, c), (c, b, d), walked
@@ -176,20 +181,21 @@ TEST(CoverageOracle, OneWalkQuadsCoverWhatTheirTwoTrianglesCover) {
             d = corners.near(a, 20);
         } else {  // a segment and its width, as the line object makes them
             const d3d::ScreenPoint from = corners.point();
-            const d3d::ScreenPoint to = corners.near(from, i % 2 == 0 ? 6 : 70);
+            const d3d::ScreenPoint to = corners.near(from, i / 3 % 2 == 0 ? 6 : 70);
             const d3d::ScreenPoint across = corners.near({0, 0, 0.5f, 1.0f}, 3);
             a = {from.x + across.x, from.y + across.y, 0.5f, 1.0f};
             b = {from.x - across.x, from.y - across.y, 0.5f, 1.0f};
             c = {to.x + across.x, to.y + across.y, 0.5f, 1.0f};
             d = {to.x - across.x, to.y - across.y, 0.5f, 1.0f};
         }
-        const Coverage expected = oracle({{a, b, c}, {c, b, d}});
+        const D3DCULL cull = kCullModes[i / 2 % 3];
+        const Coverage expected = oracle({{a, b, c}, {c, b, d}}, cull);
         const bool fillsDirectly = i % 2 == 1;
         std::vector<std::uint32_t> target(kPitch * kHeight, 0);
         RecordingSink sink(fillsDirectly
                                ? std::optional<RecordingSink::Fill>({target.data(), kPitch, kFill})
                                : std::nullopt);
-        const bool done = d3d::rasterizeFlatQuad(a, b, c, d, D3DCULL_NONE, kWidth, kHeight, sink);
+        const bool done = d3d::rasterizeFlatQuad(a, b, c, d, cull, kWidth, kHeight, sink);
         Coverage got = sink.counts;
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kPitch; ++x) {
