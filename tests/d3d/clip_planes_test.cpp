@@ -161,4 +161,21 @@ TEST_F(ClippedLines, AreCutAtTheNearAndFarPlanesAndKeptOnThem) {
     EXPECT_EQ(drawnPixels({-1000, 0, 1100}, {1000, 0, 1100}, projection), 0);
 }
 
+// A wide line running off screen is whole up to the side it crosses: where
+// it is cut off screen does not show. Nine pixels wide along y = x + 200 on
+// screen, from far past the left side: column 0 holds 9 * sqrt(2) = 12.7 rows.
+TEST_F(ClippedLines, WideLinesAreWholeUpToTheSideTheyCross) {
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    ASSERT_EQ(line_->SetWidth(9.0f), S_OK);
+    // Screen (-1200, -1000) to (200, 400) in clip space.
+    drawnPixels({-4.0f, 1.0f + 1000.0f / 300.0f, 0.5f}, {-0.5f, 1.0f - 400.0f / 300.0f, 0.5f},
+                identity);
+    const std::vector<std::uint32_t> pixels = backBuffer();
+    int rows = 0;
+    for (int y = 0; y < 600; ++y) rows += (pixels[y * 800] & 0xFFFFFF) == kRedRgb;
+    EXPECT_NEAR(rows, 12.7, 1.0);
+    EXPECT_EQ(pixels[200 * 800] & 0xFFFFFF, kRedRgb);
+}
+
 }  // namespace
