@@ -133,4 +133,16 @@ TEST_F(DepthWrites, NoneWithoutADepthBuffer) {
     }
 }
 
+// Depth written across a long row follows the triangle's plane, z = x / 800
+// here, at every pixel centre, however the row is cut into runs.
+TEST_F(DepthWrites, AlongALongRowFollowTheTrianglesPlane) {
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    const d3d::Float4 red{1, 0, 0, 1};
+    ASSERT_EQ(drawTriangles({at({0, 0, 0}, red), at({800, 0, 1}, red), at({0, 600, 0}, red)}),
+              S_OK);
+    for (const int x : {0, 63, 64, 65, 100, 300, 511, 700, 780}) {
+        EXPECT_NEAR(depth(x, 10), (x + 0.5) / 800 * 65535, 1.0) << "column " << x;
+    }
+}
+
 }  // namespace
