@@ -63,6 +63,39 @@ TEST_F(ClipPlanes, UnevenCutsFallWhereThePlaneCrossesTheEdges) {
     }
 }
 
+// Colours at a cut are those the triangle has there: the part the near
+// plane leaves of a shaded triangle matches, pixel for pixel to a rounding,
+// the same triangle moved wholly in front of the plane (w = 1, so depth
+// changes nothing else).
+TEST_F(ClipPlanes, VaryingsAtACutAreWhatTheTriangleHasThere) {
+    const auto shaded = [](float baseZ, float apexZ) {
+        return std::vector<TestVertex>{{{-0.5f, -0.5f, baseZ, 1}, {1, 0, 0, 1}},
+                                       {{0.5f, -0.5f, baseZ, 1}, {0, 1, 0, 1}},
+                                       {{0.0f, 0.5f, apexZ, 1}, {0, 0, 1, 1}}};
+    };
+    ASSERT_EQ(drawTriangles(shaded(0.9f, -0.1f)), S_OK);
+    const std::vector<std::uint32_t> cut = backBuffer();
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    ASSERT_EQ(drawTriangles(shaded(0.9f, 0.4f)), S_OK);
+    const std::vector<std::uint32_t> whole = backBuffer();
+    int kept = 0, differing = 0;
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        if ((cut[i] & 0xFFFFFF) == 0) continue;
+        ++kept;
+        for (const int shift : {0, 8, 16}) {
+            const int a = static_cast<int>(cut[i] >> shift & 0xFF);
+            const int b = static_cast<int>(whole[i] >> shift & 0xFF);
+            if (a - b > 1 || b - a > 1) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(kept, 50000);
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(cut[170 * 800 + 400] & 0xFFFFFF, 0u);  // above the cut (row 180)
+}
+
 // A triangle lying in a plane of clip space is inside it and drawn whole:
 // in the near plane at depth 0, in the far plane at depth 1 (which passes
 // LESSEQUAL against a cleared buffer); it covers what it covers halfway
