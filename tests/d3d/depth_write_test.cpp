@@ -145,4 +145,16 @@ TEST_F(DepthWrites, AlongALongRowFollowTheTrianglesPlane) {
     }
 }
 
+// The depth of a vertex is its clip z over its clip w.
+TEST_F(DepthWrites, AreClipZOverW) {
+    const d3d::Float4 red{1, 0, 0, 1};
+    for (const float w : {0.5f, 2.0f, 8.0f}) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        ASSERT_EQ(drawTriangles({at({0, 0, 0.3f, w}, red), at({300, 0, 0.3f, w}, red),
+                                 at({0, 300, 0.3f, w}, red)}),
+                  S_OK);
+        EXPECT_NEAR(depth(50, 50), 0.3 * 65535, 1.0) << "w " << w;
+    }
+}
+
 }  // namespace
