@@ -27,7 +27,6 @@ Float4 transformPoint(const D3DXVECTOR3& v, const D3DXMATRIX& m) {
 bool clipSegment(Float4& p, Float4& q) {
 #pragma GCC unroll 6
     for (int plane = kNearPlane; plane < kClipPlanes; ++plane) {
-        if (plane == kFarPlane) continue;  // a line has none
         const float dp = planeDistance(plane, p, kLineGuard);
         const float dq = planeDistance(plane, q, kLineGuard);
         if (dp < 0.0f && dq < 0.0f) return false;

@@ -22,6 +22,8 @@ protected:
         device_->SetVertexShader(nullptr);
         device_->SetPixelShader(nullptr);
         device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        // As the line object draws: a depth test would take every quad the two-triangle way.
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     }
 
     std::vector<std::uint32_t> draw(const ColorVertex (&quad)[6], bool asLine) {

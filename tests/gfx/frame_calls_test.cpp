@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
+#include "app/draw_scene.h"
 #include "gfx/graphics.h"
+#include "sim/lattice.h"
+#include "sim/particles.h"
 #include "tests/gfx/graphics_startup.h"
 #include "tests/gfx/recording.h"
 
@@ -44,6 +50,14 @@ protected:
                                [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
         CallLog part;
         for (; it != log.end() && part.size() < count; ++it) part.push_back(*it);
+        return part;
+    }
+
+    // Every call that starts with prefix, in order.
+    CallLog every(const std::string& prefix) const {
+        CallLog part;
+        std::copy_if(log.begin(), log.end(), std::back_inserter(part),
+                     [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
         return part;
     }
 
@@ -145,6 +159,97 @@ TEST_F(FrameCallsTest, ParticleIsDrawnThroughEveryPassOfTheSpriteEffect) {
     EXPECT_EQ(from("SetRenderState(14", states.size()), states);
     EXPECT_EQ(log.at(log.size() - 2), "Sprite.End()");
     EXPECT_EQ(g_graphics.effectSlot, g_graphics.effects["Sprite"]);
+}
+
+std::string ends(const Vec3& a, const Vec3& b) {
+    std::ostringstream text;
+    text << "(" << a.x << " " << a.y << " " << a.z << ")(" << b.x << " " << b.y << " " << b.z
+         << ")";
+    return text.str();
+}
+
+// Spring i is the (22 + i)th line of the frame, after the grid: the selected
+// one cyan, every other red. Particle i is the ith sprite: the selected one
+// white, every other yellow. Each found by its index, for selections where
+// the two indices differ and are at the ends of their ranges.
+TEST_F(FrameCallsTest, SceneColoursTheSelectedSpringAndParticleByTheirOwnIndices) {
+    if (g_particles.empty()) buildLattice();
+    ASSERT_EQ(springCount(), 360);
+    ASSERT_EQ(g_particles.size(), 64u);
+    for (const Selection selection :
+         {Selection{5, 17}, Selection{17, 5}, Selection{63, 359}, Selection{0, 0}}) {
+        SCOPED_TRACE(testing::Message() << "particle " << selection.selectedParticle << ", spring "
+                                        << selection.selectedSpring);
+        log.clear();
+        drawScene(selection);
+        const CallLog lines = every("line.DrawTransform(");
+        ASSERT_EQ(lines.size(), 22u + 360u);
+        for (int i = 0; i < 360; ++i) {
+            const Spring& s = g_springs[static_cast<std::size_t>(i)];
+            const std::string colour = i == selection.selectedSpring ? "0xFF00FFFF" : "0xFFFF0000";
+            EXPECT_EQ(lines[22 + i], "line.DrawTransform(" +
+                                         ends(s.particleA->position, s.particleB->position) +
+                                         ", 2, " + colour + ")")
+                << "spring " << i;
+        }
+        const CallLog diffuse = every("Sprite.SetVector(Diffuse, ");
+        const CallLog places = every("Sprite.SetVector(particlePos, ");
+        ASSERT_EQ(diffuse.size(), 64u);
+        ASSERT_EQ(places.size(), 64u);
+        for (int i = 0; i < 64; ++i) {
+            const Vec3& p = g_particles[static_cast<std::size_t>(i)].position;
+            std::ostringstream place;
+            place << "Sprite.SetVector(particlePos, (" << p.x << " " << p.y << " " << p.z << " 1))";
+            EXPECT_EQ(places[i], place.str()) << "particle " << i;
+            EXPECT_EQ(diffuse[i], i == selection.selectedParticle
+                                      ? "Sprite.SetVector(Diffuse, (255 255 255 1))"
+                                      : "Sprite.SetVector(Diffuse, (255 255 0 1))")
+                << "particle " << i;
+        }
+    }
+}
+
+// The 16 values of the matrix a SetMatrix call of the log set.
+std::vector<float> matrixOf(const std::string& call) {
+    std::vector<float> values;
+    const char* at = call.c_str() + call.rfind('(') + 1;
+    for (char* end = nullptr; values.size() < 16; at = end) {
+        values.push_back(std::strtof(at, &end));
+        if (end == at) break;
+    }
+    return values;
+}
+
+// World is scaling (1, 1, 1) times the translation, worked out in full: a
+// coordinate that is not finite makes its column NaN in the first three
+// rows (0 x inf and 0 x NaN are NaN) and stands as it is in the fourth.
+TEST_F(FrameCallsTest, ParticleWorldAtANonFinitePositionIsTheProductNotTheTranslation) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Vec3 position : {Vec3{inf, 2, -3}, Vec3{1, -inf, nan}, Vec3{4, 5, 6}}) {
+        SCOPED_TRACE(testing::Message() << position.x << " " << position.y << " " << position.z);
+        log.clear();
+        g_graphics.device->BeginScene();
+        g_graphics.drawParticle(position, 255, 255, 0);
+        g_graphics.device->EndScene();
+        const CallLog world = every("Sprite.SetMatrix(g_mWorld, ");
+        ASSERT_EQ(world.size(), 1u);
+        const std::vector<float> m = matrixOf(world[0]);
+        ASSERT_EQ(m.size(), 16u) << world[0];
+        const float t[4] = {position.x, position.y, position.z, 1};
+        for (int row = 0; row < 4; ++row) {
+            for (int column = 0; column < 4; ++column) {
+                const float value = m[row * 4 + column];
+                float expected = row == 3 ? t[column] : row == column ? 1.0f : 0.0f;
+                if (row < 3 && column < 3 && !std::isfinite(t[column])) expected = nan;
+                if (std::isnan(expected)) {
+                    EXPECT_TRUE(std::isnan(value)) << row << "," << column << ": " << value;
+                } else {
+                    EXPECT_EQ(value, expected) << row << "," << column;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
