@@ -74,7 +74,7 @@ Options:
 Environment:
   DISPLAY             the X display to open the window on
   SDL_VIDEODRIVER     SDL's video driver; dummy or offscreen runs with no window
-  VELMORA_SIMD        the renderer's instructions: avx2, sse2, neon or scalar
+  VELMORA_SIMD        pixel and step loops' SIMD: avx2, sse2, neon or scalar
   VELMORA_PRESENT     sdl: show each frame through SDL, not straight to X
   XDG_PICTURES_DIR, HOME
                       where F12 saves (the Pictures folder)
