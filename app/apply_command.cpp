@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/apply_command.h"
 
 #include "sim/lattice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The command line, read before SDL is touched, in GNU's manner: --help (or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/draw_scene.h"
 
 #include "gfx/graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "app/poll_command.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cheapest SDL 1.2 program that keeps a window up at 60 Hz: fill the
 // 800x600 video surface, flip, sleep to the next tick. What the program's
 // process costs to run is compared with this (bench/measure_cpu.sh).

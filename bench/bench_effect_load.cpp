@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Effect loading and by-name calls against the count of declarations: both
 // must stay linear (load) and flat (a call) as a file declares more.
 // Measured on the text in memory, past the file-size limit, so that the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What F1's key panel costs: a frame of the system's picture with the panel
 // blended over it against the same frame without, the blend alone, and the
 // panel's drawing with SDL_ttf, which happens once per change of what it says.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system's picture drawn by a general-purpose software OpenGL (Mesa's
 // llvmpipe through OSMesa, rasterising on the calling thread only), to set
 // the software renderer's frame time against: the same clear, the grid, the

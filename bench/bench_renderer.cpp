@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software renderer's costs: a clear, Present's pacing at interval ONE,
 // and one whole frame of the system's picture drawn through the layer, back
 // to back and paced as the running program draws it.

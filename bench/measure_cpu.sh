@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What the running program costs at 60 Hz, next to a bare SDL program that only
 # fills and flips an 800x600 frame, both on one private Xvfb server in one run.
 # Each process's CPU (utime + stime from /proc/PID/stat) is read over a window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A benchmark again on each lane type this processor runs, as NAME/sse2,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/program_start.h"
 
 #include <SDL.h>

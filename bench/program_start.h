@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The program's own start-up of g_graphics on SDL's dummy driver, the camera

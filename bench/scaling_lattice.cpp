@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/scaling_lattice.h"
 
 namespace {

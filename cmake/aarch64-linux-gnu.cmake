@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit Arm with Debian's cross compiler, against the arm64
 # libraries that scripts/setup-arm64 unpacks into a sysroot (by default
 # build-arm64/sysroot; VELMORA_ARM64_SYSROOT in the environment names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/effect_requirements.h"
 
 #include <cstdio>

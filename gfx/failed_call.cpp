@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/failed_call.h"
 
 #include "platform/d3d/refusal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/key_panel.h"
 
 #include <SDL.h>

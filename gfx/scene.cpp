@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/color.h"
 #include "gfx/effect_requirements.h"
 #include "gfx/graphics.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/screenshot.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CPack on the staged tree of the Debian package before it is packed:
 # moves the launcher from the bin folder into games. Its contents name the
 # data and executable folders only, so it works from there unchanged.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run at installation, once the prefix is known: writes the launcher with the
 # installed paths, each as one single-quoted shell word, and installs it.
 # Set before: VELMORA_LAUNCHER_TEMPLATE, VELMORA_SCRATCH_DIR and the install

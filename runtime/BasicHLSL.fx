@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plain model effect: position by the world-view-projection matrix and a
 // flat colour. The scene selects its technique and feeds the camera
 // position every frame but draws nothing with it.

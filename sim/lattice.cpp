@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/lattice.h"
 
 #include "sim/particles.h"

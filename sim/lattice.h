@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Fills the empty stores with the 4 x 4 x 4 hanging body: 64 particles, 360

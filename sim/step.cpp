@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/step.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The step built for AVX2 CPUs; its code runs only on a CPU that reports AVX2.
 
 #define VELMORA_LANES_TARGET [[gnu::target("avx2")]]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Fails when a test's name holds a parameter printed as raw bytes or as a
 # pointer: such a name changes from one listing, or one build, to the next,
 # and a test cannot then be run or compared by name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/allocation_counter.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Writes 32-bit A8R8G8B8 / X8R8G8B8 pixels as an opaque RGB PNG, for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/reference_step.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tools/software_device.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A software device as the program makes one, for tests, benchmarks and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Vertex and index buffers: plain memory the draws read from, locked by

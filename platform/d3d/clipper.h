@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Clipping of triangles in Direct3D's clip space (-w <= x, y <= w,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Which lane type (simd_lanes.h) the vector loops run: the pixel loops and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/create_device_arguments.h"
 
 #include <cstdio>

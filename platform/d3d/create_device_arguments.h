@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The checks of CreateDevice's arguments and what they resolve to. The

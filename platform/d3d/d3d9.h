@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The Direct3D 9 operations the system calls, as our own software layer:

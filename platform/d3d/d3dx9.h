@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The D3DX 9 utility operations the system calls: matrices as D3DX 9

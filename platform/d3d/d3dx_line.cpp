@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/d3dx_line.h"
 
 #include <cmath>

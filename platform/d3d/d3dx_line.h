@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The line object: each segment, clipped in homogeneous coordinates and

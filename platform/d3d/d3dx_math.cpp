@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The D3DX 9 matrices: row vectors, row-major storage, left-handed, y up,
 // each entry computed in single precision. A null argument yields null.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The software device: a 32-bit back buffer and an optional D16 depth

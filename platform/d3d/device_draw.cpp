@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The draw calls: checks first, so a draw that fails changes nothing, then
 // per triangle: shade (or take) the vertices, clip, rasterize, and run each
 // covered pixel through the pixel pipeline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/display_mode.h"
 
 #include <SDL.h>

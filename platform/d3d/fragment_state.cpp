@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/fragment_state.h"
 
 namespace d3d {

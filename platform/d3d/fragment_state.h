@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The render states a draw's pixels obey, read once per draw, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overlay's row blend in AVX2, eight pixels at a time; its code runs
 // only on a CPU that reports AVX2.
 

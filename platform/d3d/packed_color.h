@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A colour on the 0..1 scale as the device stores it: each component

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/pixel_pipeline.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What happens to each covered pixel, in Direct3D's order: depth test,

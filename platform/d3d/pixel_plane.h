@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The device's own pixel planes, the 32-bit back buffer and the 16-bit depth

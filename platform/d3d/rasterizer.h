@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Triangle rasterization in screen space: vertices snapped to 1/256 pixel,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The display's vertical retrace, as a 60 Hz clock on the counter's monotonic

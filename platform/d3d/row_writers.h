@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The last steps of the pixel pipeline for a row of shaded colours when no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/sampler_states.h"
 
 namespace d3d {

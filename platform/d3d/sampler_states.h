@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The sampler states of every Direct3D 9 sampler, from their documented

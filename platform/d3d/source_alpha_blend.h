@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Colours blended SRCALPHA / INVSRCALPHA with BLENDOP_ADD, after an alpha

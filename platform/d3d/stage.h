@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The programmable part of the software pipeline. A vertex stage turns one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The one pre-transformed vertex the layer draws from memory: screen

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/vertex_declaration.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A validated vertex element list and the decoding of one vertex by it.

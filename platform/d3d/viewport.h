@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Where a point of normalised device space (x and y in -1..1, y up) lands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/window_presenter.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Shows the back buffer in SDL's window. Where that is an X11 window of a

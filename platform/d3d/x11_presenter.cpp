@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/x11_presenter.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Puts frames of X8R8G8B8 pixels to an X11 window without SDL: through MIT-SHM

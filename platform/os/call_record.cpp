@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/call_record.h"
 
 #include <unistd.h>

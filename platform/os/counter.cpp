@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/counter.h"
 
 #include <time.h>

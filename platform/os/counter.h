@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The high-resolution counter: ticks of a monotonic clock since boot. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mouse cursor: a display count as Windows keeps it, shown through SDL.
 
 #include <SDL.h>

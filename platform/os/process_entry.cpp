@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/process_entry.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/os/sdl_window_info.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The X11 side of SDL's window, where the video driver has one. Keeps Xlib's

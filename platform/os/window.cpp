@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window functions, on the one window SDL 1.2 opens.
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module handle and window class registration.
 
 #include <strings.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the window stand-ins of windows.h have done, kept for tests to look at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start-up and exit as the window stand-ins and the Direct3D
 // object see them, recorded in a child process that really exits, so that
 // the calls made while its globals are destroyed are kept too.

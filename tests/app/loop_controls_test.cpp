@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame loop's pause, single step and reset in the real entry loop on
 // SDL's dummy driver, frame by frame from the counter (as loop_test.cpp):
 // each reading starts a frame, looks at what the frames before did, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real entry loop on SDL's dummy driver, driven frame by frame from the
 // counter: each reading of the counter starts a frame, so the substitute
 // clock looks at what the previous frames did and queues this frame's keys.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The built program as a user starts it, with no display: each argument is
 # answered before SDL is touched (without arguments the program would end
 # with "no display" and status 1, and SDL might add lines of its own), and a

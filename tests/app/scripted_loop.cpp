@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/app/scripted_loop.h"
 
 #include <gtest/gtest.h>

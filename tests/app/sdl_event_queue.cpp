@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/app/sdl_event_queue.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing allocates nothing once the device has drawn a first time: clears,
 // indexed draws through stages, pre-transformed draws and the line object.
 

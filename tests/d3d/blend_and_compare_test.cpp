@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The comparison functions and the blend operations to the exact byte, on
 // the path with a depth test and on the row writers' path without one.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clipping at the planes of clip space, through the device: cuts that fall
 // unevenly between a triangle's or a segment's ends, where taking the cut's
 // fraction from the wrong end moves it; vertices lying exactly on a plane,

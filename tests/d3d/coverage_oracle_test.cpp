@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rasterizer's rows against a brute-force coverage of the snapped
 // corners: every pixel centre of the target tested against every edge by the
 // top-left rule. Random triangles and one-walk quads on grids of whole, half

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Depth is written only where it is tested: with ZENABLE FALSE a draw
 // leaves the depth buffer as it was whatever ZWRITEENABLE says, and a device
 // without a depth buffer draws with depth writes on. Through every way a

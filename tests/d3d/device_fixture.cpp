@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/d3d/device_fixture.h"
 
 #include <SDL.h>

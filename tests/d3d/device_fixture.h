@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A real software device on SDL's dummy video driver, with tiny test stages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line object's quads of one colour, corners (a, b, c, d), are filled by
 // the device's line entry in a single walk; the triangles (a, b, c) and
 // (c, b, d) drawn by DrawPrimitiveUP take the general path. Both must cover

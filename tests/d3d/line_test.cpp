@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/d3dx9.h"
 #include "tests/d3d/device_fixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A thin pre-transformed triangle whose z spans a huge range: its depth
 // gradient overflows and the depth interpolated at its one covered pixel,
 // (0, 0), is NaN. Such a pixel must fail the depth test and leave the depth

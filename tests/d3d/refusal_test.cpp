@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each refusal of a creation call comes with its code and a reason that
 // names the argument; a call that goes through leaves no reason behind.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The level VELMORA_SIMD's value selects, and the line said when it cannot.
 
 #include <string>

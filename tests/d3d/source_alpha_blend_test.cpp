@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The particles' blend (SRCALPHA / INVSRCALPHA, with and without the alpha
 // test) runs several pixels at a time when no depth test is on; with a
 // depth test that always passes, the same pixels take the one-at-a-time

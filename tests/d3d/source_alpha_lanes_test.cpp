@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The source-alpha blend of every lane type against the per-pixel rules,
 // over every (alpha, source, destination) byte triple.
 

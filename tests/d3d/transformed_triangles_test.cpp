@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pre-transformed coloured triangles (DrawPrimitiveUP): a pair is filled in
 // one walk only when it really is a quad of one colour, and a triangle's
 // one colour is its own, whatever was drawn before it.

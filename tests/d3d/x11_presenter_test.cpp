@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X11 presenter against private Xvfb servers: what the window shows is
 // read back with XGetImage and compared pixel for pixel.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program started with its standard streams closed, as a careless
 // launcher may start it: a start-up failure still ends it with status 1. The
 // X connection would otherwise take descriptor 2, the error line would go

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every key of the key table on the running program, and what it changes on
 // screen. The body swings all the time, so the checks look at what holds
 // still: the two pinned corners, whose place on screen follows from the view

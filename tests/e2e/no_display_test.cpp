@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program with no X display to reach: refused with one line and
 // status 1, unless the user asked for a windowless video driver.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/e2e/picture_measures.h"
 
 #include <algorithm>

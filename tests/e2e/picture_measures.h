@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the e2e tests measure in a picture of the window: how many pixels of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the program's frames reach its window: the X11 path at each depth and
 // window size, SDL's path when asked for, the line that says which, and what
 // becomes of the program when another client takes the window away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program under Xvfb, driven and looked at as a person would.
 
 #include <X11/keysym.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X server going away while the program is putting a frame to it over
 // the socket, not while it waits for a reply: the write fails, and the
 // program must still end with its one line and status 1 rather than be

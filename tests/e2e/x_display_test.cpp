@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test's own X server: started and ended without leaving anything on
 // the machine, and not outliving the test when the connection breaks or the
 // test is killed.

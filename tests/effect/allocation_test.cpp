@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A particle's whole sequence of effect calls allocates nothing: the
 // program draws 64 of them every frame; and a load that runs out of memory
 // fails with a code. Every allocation of this test program goes through the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Techniques and parameters looked up by name and described, as start-up
 // checks what the scene needs; the handles found work in every by-name call.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/effect/effect_file.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a well-formed effect file yields: its declarations, defaults,
 // techniques and passes, both as parsed and through the loaded effect.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way a load fails: the message names the file, line and column, no
 // effect comes out, and the device gains no reference.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting parameters by name: each setter takes only its own type, SetValue
 // and GetValue only the exact byte size, and a refused call changes nothing.
 

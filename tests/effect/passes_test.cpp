@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Begin/BeginPass/CommitChanges/EndPass/End on a device that records what
 // the effect sets: what each pass puts on the device, what End puts back,
 // what reaches the constant registers and when, and the order rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real Sprite.fx drawn by the real software device under SDL's dummy
 // video driver, with the program's blending and alpha-test states: each
 // particle comes out as a round dot of the expected size at the place the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The particle look without a device: where the billboard stage puts the
 // quad's corners on the screen, and the disc stage's colour and alpha.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software device's draw calls fed raw floats: the input chooses a few
 // render states and one of the three ways the program draws (pre-transformed
 // triangles through DrawPrimitiveUP, the line object, and particle quads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The effect loader as the program reaches it: the input is written to a
 // file (a memory file, named by its /proc/self/fd link, which goes with the
 // process however it ends) and loaded with D3DXCreateEffectFromFileA on a

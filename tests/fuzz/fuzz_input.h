@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reads a fuzzer's input as a stream of raw values; past the end every value

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Without libFuzzer, a fuzz target runs once on each file named on its
 // command line: how the regression inputs are replayed in every build.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # A fuzz target sent SIGTERM while it waits for its input ends by that signal
 # (SDL, once up, would catch it), and leaves no input file of its own in the
 # temporary folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up with effect files that lack what the scene needs: each one ends
 // the program with one line naming the file and what is missing, status 1;
 // a technique without passes only warns.
@@ -148,7 +149,7 @@ std::vector<Refusal> refusals() {
          "effect data/Shaders/Sprite.fx: no technique 'RenderSceneWithTexture1Light'"},
         {"Sprite.fx cut inside its pass",
          [](const RuntimeCopy& d) { cutBefore(d / kSprite, "PixelShader"); },
-         "cannot load effect data/Shaders/Sprite.fx: data/Shaders/Sprite.fx(22,9): error: expected "
+         "cannot load effect data/Shaders/Sprite.fx: data/Shaders/Sprite.fx(23,9): error: expected "
          "a pass state or "
          "'}', found end of file"},
     };
@@ -202,10 +203,11 @@ TEST(EffectRequirementsDeathTest, FifoInPlaceOfAnEffectIsRefusedAtOnce) {
                                                "FIFO\n"));
 }
 
-// Sprite.fx cut at every tenth byte: no cut starts the program.
+// Sprite.fx cut at every tenth byte: no cut starts the program (short of its
+// last line's newline, which leaves it whole).
 TEST(EffectRequirementsDeathTest, SpriteFileCutAnywhereIsRefused) {
     const std::string whole = readText(fs::path(VELMORA_RUNTIME_DIR) / kSprite);
-    for (std::size_t kept = 0; kept < whole.size(); kept += 10) {
+    for (std::size_t kept = 0; kept + 1 < whole.size(); kept += 10) {
         SCOPED_TRACE("kept " + std::to_string(kept) + " bytes");
         const RuntimeCopy folder;
         writeText(folder / kSprite, whole.substr(0, kept));

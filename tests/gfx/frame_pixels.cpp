@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/gfx/frame_pixels.h"
 
 #include <gtest/gtest.h>

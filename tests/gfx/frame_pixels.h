@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reading a drawn frame of g_graphics back: the back buffer's pixels and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up failures of the Graphics object name the call that failed, its
 // result code and the layer's reason.
 

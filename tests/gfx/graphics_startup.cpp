@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/gfx/graphics_startup.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // F1's panel: the picture SDL_ttf draws for it, and the device entry that
 // blends it over the frame.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A body whose springs blew up (stiffness pressed far below zero) ends with
 // NaN and infinite positions. Its frames must still be drawn in full: the
 // grid where the camera puts it, the finite particles as before, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Wrappers that log the calls the drawing makes, then forward them to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole frame, compared to the last bit (all 32 bits of every pixel)
 // with pictures stored from the renderer at a known good state: once at the
 // build positions, once after the body has swung under pushes with another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where F12's picture goes, how it is named, and that it holds the frame.
 
 #include "gfx/screenshot.h"

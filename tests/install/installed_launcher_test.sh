@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build under umask 000 into a temporary prefix (with a space and
 # a quote in its path, which the launcher must survive), checks the installed
 # tree, its modes and its metadata, then runs the installed launcher from an

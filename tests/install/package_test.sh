@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package with CPack under umask 000 into a temporary
 # folder, checks its name, its dependencies, its files and their modes, and
 # validates its desktop entry and AppStream metadata; lintian then fails it on

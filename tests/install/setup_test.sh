@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # scripts/setup on a system without apt: it names the packages and goes on
 # when what they provide is found, and fails naming what is not.
 #

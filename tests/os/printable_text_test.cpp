@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outside text as a message shows it: one short line, no control character.
 
 #include "platform/printable_text.h"

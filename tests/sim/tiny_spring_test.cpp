@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Springs whose ends are so close that the squared length rounds to zero
 // (or to a subnormal) while the difference of the ends does not. The plain
 // step then keeps that difference as the direction, unnormalised, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reads a PNG back as 32-bit A8R8G8B8 pixels (opaque when the file has no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A lane type chosen for the vector loops for one test's time, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of the test programs that run again for each lane type: ctest
 // gives each run its level as --simd=NAME, which reaches the vector loops as
 // VELMORA_SIMD does the program's. Without it they run the best level.

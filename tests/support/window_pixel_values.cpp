@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/window_pixel_values.h"
 
 #include <X11/Xutil.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/effect/clay_stages.h"
 
 #include "platform/d3d/effect/stage_math.h"

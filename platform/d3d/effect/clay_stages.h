@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A plain pair of stages for a general model effect: ClayTransform takes

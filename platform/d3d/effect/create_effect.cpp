@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // D3DXCreateEffectFromFileA: read, parse and link an effect file into an
 // effect on the given device, or say in an error buffer where it failed.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/effect/device_state_snapshot.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // One row of the particle disc, several pixels at a time, each lane doing

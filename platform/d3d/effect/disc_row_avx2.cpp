@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disc's row loop in AVX2, eight pixels at a time; its code runs only
 // on a CPU that reports AVX2.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The disc's row loop, written once over a lane type (simd_lanes.h) and

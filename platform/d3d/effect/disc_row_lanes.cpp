@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disc's row loop over the lane types every CPU of its architecture
 // runs: the plain scalar one, and SSE2 on x86-64 or NEON on AArch64.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A load failure at a place in an effect file. Thrown inside the loader and

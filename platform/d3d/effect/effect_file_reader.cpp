@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/effect/effect_file_reader.h"
 
 #include <fcntl.h>

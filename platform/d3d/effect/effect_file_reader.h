@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Reads an effect file whole into memory. Only a non-empty regular file of

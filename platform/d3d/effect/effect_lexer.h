@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Splits effect-file text into names, numbers and punctuation on demand,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Resolves the stages a parsed effect's passes name among the built-in ones

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/effect/effect_parser.h"
 
 #include <charconv>

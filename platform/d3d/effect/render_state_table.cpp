@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/effect/render_state_table.h"
 
 #include <algorithm>

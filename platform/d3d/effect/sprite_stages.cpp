@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/d3d/effect/sprite_stages.h"
 
 #include <cmath>

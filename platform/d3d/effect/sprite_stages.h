@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The particle look: a camera-facing round dot of constant size on screen.

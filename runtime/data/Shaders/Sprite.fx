@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Particles: each one a round dot of constant size on screen, drawn from
 // one unit quad of the particle geometry.
 
