@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "platform/d3d/pixel_pipeline.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
 constexpr DWORD kPositionMask = 0x00E;
 constexpr DWORD kKnownFvf = kPositionMask | D3DFVF_DIFFUSE;
+constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
 
 // A whole-plane fill is left to the plane (the depth plane's until it is
 // next used); rectangles are filled at once.
@@ -42,6 +44,14 @@ HRESULT copyConstants(Float4* registers, UINT start, const float* from, UINT cou
     }
     std::copy(from, from + count * 4, &registers[start].x);
     return S_OK;
+}
+
+void recordConstants(FrameRecord& frame, FrameRecord::Entry entry, UINT start, const float* data,
+                     UINT count) {
+    frame.put(entry);
+    frame.put(start);
+    frame.put(count);
+    frame.putBytes(data, count * sizeof(Float4));
 }
 
 HRESULT readConstants(const Float4* registers, UINT start, float* to, UINT count) {
@@ -102,11 +112,39 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     }
     if ((flags & D3DCLEAR_TARGET) != 0 && backBuffer_.locked) return D3DERR_INVALIDCALL;
 
-    if ((flags & D3DCLEAR_TARGET) != 0) {
-        fill(backBuffer_, count, rects, static_cast<std::uint32_t>(color), false);
+    // After a clear of every plane nothing drawn before it shows: the
+    // record starts again from here, and the frame's pixels depend on it alone.
+    if (count == 0 && (flags & D3DCLEAR_TARGET) != 0 && (depth || !depthBuffer_)) {
+        record_.clear();
+        record_.clearedFirst = true;
     }
-    if (depth) fill(*depthBuffer_, count, rects, quantizeDepth(z), true);
+    FrameRecord& frame = record();
+    if (count != 0) writtenOutside_ = true;  // a partial clear keeps what was there
+    const std::size_t entry = frame.size();
+    frame.put(FrameRecord::Entry::Clear);
+    frame.put(count);
+    frame.putBytes(rects, count * sizeof(D3DRECT));
+    frame.put(flags);
+    frame.put(color);
+    frame.put(z);
+    recordedWrite(entry);
     return S_OK;
+}
+
+void Device::runClear(FrameRecord::Reader& reader) {
+    const auto count = reader.get<DWORD>();
+    std::vector<D3DRECT> rects(count);  // aligned, as the record is not
+    if (count != 0)
+        std::memcpy(rects.data(), reader.take(count * sizeof(D3DRECT)), count * sizeof(D3DRECT));
+    const auto flags = reader.get<DWORD>();
+    const auto color = reader.get<D3DCOLOR>();
+    const auto z = reader.get<float>();
+    if ((flags & D3DCLEAR_TARGET) != 0) {
+        fill(backBuffer_, count, rects.data(), static_cast<std::uint32_t>(color), false);
+    }
+    if ((flags & D3DCLEAR_ZBUFFER) != 0) {
+        fill(*depthBuffer_, count, rects.data(), quantizeDepth(z), true);
+    }
 }
 
 HRESULT Device::BeginScene() {
@@ -128,8 +166,201 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
         (destWindow != nullptr && destWindow != setup_.window)) {
         return D3DERR_INVALIDCALL;
     }
+    // Same calls from the same start on pixels that depend on nothing else:
+    // the planes already hold this frame, whether it was drawn or held back.
+    const bool comparable = record_.clearedFirst && !writtenOutside_;
+    const bool same = comparable && previousComparable_ && record_.sameAs(previous_);
+    if (!same && holdingBack_) replay();
+    // A repeated frame holds the next one back until it is known to differ.
+    holdingBack_ = same;
+    if (!same) windowCurrent_ = false;
+    // Asked every frame, so that an Expose is not left for a later one.
+    const bool exposed = presenter_.windowNeedsRepaint();
+    bool shown = true;
+    if (!windowCurrent_ || exposed) {
+        shown = presenter_.show();
+        windowCurrent_ = shown;
+    }
+    previousComparable_ = comparable;
+    previous_.swap(record_);
+    record_.clear();
+    writtenOutside_ = false;
+    // The frame is on screen as soon as it is drawn; the retrace is waited for after it.
     if (setup_.interval != D3DPRESENT_INTERVAL_IMMEDIATE) retrace_.waitForNextTick();
-    return presenter_.show() ? S_OK : E_FAIL;
+    return shown ? S_OK : E_FAIL;
+}
+
+FrameRecord& Device::record() {
+    // Drawing without Present or a clear would grow it without end; such a
+    // frame is drawn and counts as changed.
+    if (record_.size() > kRecordLimit) {
+        if (holdingBack_) replay();
+        holdingBack_ = false;
+        writtenOutside_ = true;
+        record_.clear();
+    }
+    if (record_.empty()) {
+        record_.put(FrameRecord::Entry::Start);
+        record_.put(renderStates_);
+        record_.put(samplerStates_);
+        record_.put(vertexStage_);
+        record_.put(pixelStage_);
+        record_.putDeclaration(declaration_);
+        record_.put(fvf_);
+        record_.put(vertexConstants_);
+        record_.put(pixelConstants_);
+    }
+    return record_;
+}
+
+void Device::recordFormat() {
+    FrameRecord& frame = record();
+    frame.put(FrameRecord::Entry::Format);
+    frame.putDeclaration(declaration_);
+    frame.put(fvf_);
+}
+
+void Device::recordStages() {
+    FrameRecord& frame = record();
+    frame.put(FrameRecord::Entry::VertexStage);
+    frame.put(vertexStage_);
+    frame.put(FrameRecord::Entry::PixelStage);
+    frame.put(pixelStage_);
+}
+
+void Device::recordRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    FrameRecord& frame = record();
+    frame.put(FrameRecord::Entry::RenderState);
+    frame.put(state);
+    frame.put(value);
+}
+
+// Carried out now unless the planes hold the frame before's pixels and
+// this frame may yet turn out the same.
+void Device::recordedWrite(std::size_t entry) {
+    if (holdingBack_) return;
+    FrameRecord::Reader reader(record_, entry);
+    const auto kind = reader.get<FrameRecord::Entry>();
+    run(kind, reader);
+}
+
+void Device::run(FrameRecord::Entry entry, FrameRecord::Reader& reader) {
+    switch (entry) {
+        case FrameRecord::Entry::Clear:
+            runClear(reader);
+            break;
+        case FrameRecord::Entry::DrawIndexed:
+            runIndexed(reader);
+            break;
+        case FrameRecord::Entry::DrawUser:
+            runUser(reader);
+            break;
+        case FrameRecord::Entry::Overlay: {
+            const auto paint = reader.get<OverlayPaint>();
+            const auto size = reader.get<std::size_t>();
+            const BYTE* data = reader.take(size);
+            backBuffer_.materialize();
+            backBuffer_.touch(0, 0, static_cast<int>(setup_.width),
+                              static_cast<int>(setup_.height));
+            paint(data, size, backBuffer_.pixels.data(), setup_.width, setup_.height);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// The held-back frame drawn from its record: the state at its start, then
+// each call in order. It ends in the state the calls left, which is the
+// device's now.
+void Device::replay() {
+    FrameRecord::Reader reader(record_, 0);
+    while (!reader.done()) {
+        const auto entry = reader.get<FrameRecord::Entry>();
+        switch (entry) {
+            case FrameRecord::Entry::Start:
+                reader.read(renderStates_);
+                reader.read(samplerStates_);
+                vertexStage_ = reader.get<const VertexStage*>();
+                pixelStage_ = reader.get<const PixelStage*>();
+                rebind(declaration_, reader.get<VertexDeclaration*>());
+                fvf_ = reader.get<DWORD>();
+                reader.read(vertexConstants_);
+                reader.read(pixelConstants_);
+                break;
+            case FrameRecord::Entry::RenderState: {
+                const auto state = reader.get<D3DRENDERSTATETYPE>();
+                renderStates_.assign(state, reader.get<DWORD>());
+                break;
+            }
+            case FrameRecord::Entry::SamplerState: {
+                const auto sampler = reader.get<DWORD>(), type = reader.get<DWORD>();
+                samplerStates_.set(sampler, type, reader.get<DWORD>());
+                break;
+            }
+            case FrameRecord::Entry::VertexStage:
+                vertexStage_ = reader.get<const VertexStage*>();
+                break;
+            case FrameRecord::Entry::PixelStage:
+                pixelStage_ = reader.get<const PixelStage*>();
+                break;
+            case FrameRecord::Entry::VertexConstants:
+            case FrameRecord::Entry::PixelConstants: {
+                Float4* registers = entry == FrameRecord::Entry::VertexConstants ? vertexConstants_
+                                                                                 : pixelConstants_;
+                const auto start = reader.get<UINT>(), count = reader.get<UINT>();
+                std::memcpy(&registers[start], reader.take(count * sizeof(Float4)),
+                            count * sizeof(Float4));
+                break;
+            }
+            case FrameRecord::Entry::Format:
+                rebind(declaration_, reader.get<VertexDeclaration*>());
+                fvf_ = reader.get<DWORD>();
+                break;
+            default:
+                run(entry, reader);
+                break;
+        }
+    }
+}
+
+void Device::drawOverlay(const void* data, std::size_t size, OverlayPaint paint) {
+    writtenOutside_ = true;
+    FrameRecord& frame = record();
+    const std::size_t entry = frame.size();
+    frame.put(FrameRecord::Entry::Overlay);
+    frame.put(paint);
+    frame.put(size);
+    frame.putBytes(data, size);
+    recordedWrite(entry);
+}
+
+void Device::beforePlaneLock() {
+    if (holdingBack_) {
+        replay();
+        holdingBack_ = false;
+    }
+    writtenOutside_ = true;
+}
+
+void beforePlaneLock(IDirect3DDevice9* device) { static_cast<Device*>(device)->beforePlaneLock(); }
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    const HRESULT result = renderStates_.set(state, value);
+    if (SUCCEEDED(result)) recordRenderState(state, value);
+    return result;
+}
+
+HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    const HRESULT result = samplerStates_.set(sampler, type, value);
+    if (SUCCEEDED(result)) {
+        FrameRecord& frame = record();
+        frame.put(FrameRecord::Entry::SamplerState);
+        frame.put(sampler);
+        frame.put(static_cast<DWORD>(type));
+        frame.put(value);
+    }
+    return result;
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
@@ -164,6 +395,7 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
     rebind(declaration_, static_cast<VertexDeclaration*>(declaration));
     fvf_ = 0;
+    recordFormat();
     return S_OK;
 }
 
@@ -183,6 +415,7 @@ HRESULT Device::SetFVF(DWORD fvf) {
     // A vertex format replaces the declaration, as Direct3D does.
     if (fvf != 0) rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
     fvf_ = fvf;
+    recordFormat();
     return S_OK;
 }
 
@@ -209,6 +442,9 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices) {
 
 HRESULT Device::SetVertexShader(const VertexStage* stage) {
     vertexStage_ = stage;
+    FrameRecord& frame = record();
+    frame.put(FrameRecord::Entry::VertexStage);
+    frame.put(stage);
     return S_OK;
 }
 
@@ -220,6 +456,9 @@ HRESULT Device::GetVertexShader(const VertexStage** stage) {
 
 HRESULT Device::SetPixelShader(const PixelStage* stage) {
     pixelStage_ = stage;
+    FrameRecord& frame = record();
+    frame.put(FrameRecord::Entry::PixelStage);
+    frame.put(stage);
     return S_OK;
 }
 
@@ -251,18 +490,22 @@ void Device::beginLines(LineStates& saved) {
     if (declaration_ != nullptr) declaration_->AddRef();
     for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
         renderStates_.assign(kLineStates[i], kLineValues[i]);
+        recordRenderState(kLineStates[i], kLineValues[i]);
     }
     vertexStage_ = nullptr;
     pixelStage_ = nullptr;
     // As SetFVF does: the format replaces the declaration.
     rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
     fvf_ = kLineFvf;
+    recordStages();
+    recordFormat();
 }
 
 void Device::endLines(const LineStates& saved) {
     const DWORD values[] = {saved.zEnable, saved.cullMode, saved.alphaBlend, saved.alphaTest};
     for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
         renderStates_.assign(kLineStates[i], values[i]);
+        recordRenderState(kLineStates[i], values[i]);
     }
     vertexStage_ = saved.vertexStage;
     pixelStage_ = saved.pixelStage;
@@ -270,10 +513,15 @@ void Device::endLines(const LineStates& saved) {
     rebind(declaration_, saved.declaration);
     fvf_ = saved.declaration == nullptr ? saved.fvf : 0;
     if (saved.declaration != nullptr) saved.declaration->Release();
+    recordStages();
+    recordFormat();
 }
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
-    return copyConstants(vertexConstants_, start, data, count);
+    const HRESULT result = copyConstants(vertexConstants_, start, data, count);
+    if (SUCCEEDED(result))
+        recordConstants(record(), FrameRecord::Entry::VertexConstants, start, data, count);
+    return result;
 }
 
 HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
@@ -281,7 +529,10 @@ HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
 }
 
 HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
-    return copyConstants(pixelConstants_, start, data, count);
+    const HRESULT result = copyConstants(pixelConstants_, start, data, count);
+    if (SUCCEEDED(result))
+        recordConstants(record(), FrameRecord::Entry::PixelConstants, start, data, count);
+    return result;
 }
 
 HRESULT Device::GetPixelShaderConstantF(UINT start, float* data, UINT count) {

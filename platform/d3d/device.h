@@ -5,12 +5,15 @@
 // bound vertex and pixel stages. It holds a reference on the Direct3D
 // object that made it.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/d3d/buffers.h"
 #include "platform/d3d/create_device_arguments.h"
+#include "platform/d3d/frame_record.h"
 #include "platform/d3d/pixel_plane.h"
 #include "platform/d3d/ref_counted.h"
 #include "platform/d3d/render_states.h"
@@ -41,15 +44,11 @@ public:
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
                     const void* dirtyRegion) override;
 
-    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
-        return renderStates_.set(state, value);
-    }
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override {
         return renderStates_.get(state, value);
     }
-    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override {
-        return samplerStates_.set(sampler, type, value);
-    }
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
     HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override {
         return samplerStates_.get(sampler, type, value);
     }
@@ -96,6 +95,17 @@ public:
     void beginLines(LineStates& saved);
     void endLines(const LineStates& saved);
 
+    // Pixels written over the back buffer outside the draws, in the frame's
+    // order: paint gets data (copied, and part of what makes two frames the
+    // same) and the back buffer's rows.
+    using OverlayPaint = void (*)(const BYTE* data, std::size_t size, std::uint32_t* pixels,
+                                  UINT width, UINT height);
+    void drawOverlay(const void* data, std::size_t size, OverlayPaint paint);
+
+    // A plane is about to be locked: whatever the frame held back is drawn
+    // first, and the frame counts as changed.
+    void beforePlaneLock();
+
 private:
     struct Stream {
         VertexBuffer* buffer = nullptr;  // bound, not referenced
@@ -111,6 +121,20 @@ private:
     StageContext vertexContext() const;
     StageContext pixelContext() const;
 
+    // The frame's record: opened with the state at its first call, then
+    // each call as it is made; a write of the planes is carried out from its
+    // entry, now or, while frames repeat, only once the frame differs.
+    FrameRecord& record();
+    void recordFormat();
+    void recordStages();
+    void recordRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    void recordedWrite(std::size_t entry);
+    void replay();
+    void run(FrameRecord::Entry entry, FrameRecord::Reader& reader);
+    void runClear(FrameRecord::Reader& reader);
+    void runIndexed(FrameRecord::Reader& reader);
+    void runUser(FrameRecord::Reader& reader);
+
     IDirect3D9* owner_;
     SwapChainSetup setup_;
     WindowPresenter presenter_;  // before the back buffer, which lives in its memory
@@ -120,6 +144,13 @@ private:
     SamplerStates samplerStates_;
     RetraceClock retrace_;
     bool inScene_ = false;
+
+    FrameRecord record_;
+    FrameRecord previous_;
+    bool previousComparable_ = false;  // drawn from its calls alone and not written over
+    bool holdingBack_ = false;         // the planes still hold the frame before's pixels
+    bool writtenOutside_ = false;      // this frame: a lock, a partial clear
+    bool windowCurrent_ = false;       // the window shows the back buffer
 
     VertexDeclaration* declaration_ = nullptr;  // bound, not referenced
     DWORD fvf_ = 0;

@@ -159,18 +159,50 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
         return result;
     }
 
+    // The vertices the draw reads, numbered from the lowest, and the bytes
+    // of each stream from that vertex on.
+    FrameRecord& frame = record();
+    const std::size_t entry = frame.size();
+    frame.put(FrameRecord::Entry::DrawIndexed);
+    frame.put(primitiveCount);
+    frame.put(highest - lowest + 1);
     for (UINT s = 0; s < kStreamCount; ++s) {
+        const UINT extent = declaration_->extent(s);
         const Stream& stream = streams_[s];
-        streamSources_[s] = stream.buffer == nullptr ? StreamSource{}
-                                                     : StreamSource{stream.buffer->memory().data(),
-                                                                    stream.buffer->memory().size(),
-                                                                    stream.offset, stream.stride};
+        const UINT length = extent == 0 ? 0 : (highest - lowest) * stream.stride + extent;
+        frame.put(length);
+        if (length == 0) continue;
+        frame.put(stream.stride);
+        frame.putBytes(
+            stream.buffer->memory().data() + stream.offset + std::size_t{lowest} * stream.stride,
+            length);
     }
-    const std::size_t span = std::size_t{highest} - lowest + 1;
+    for (UINT i = startIndex; i < startIndex + 3 * primitiveCount; ++i) {
+        frame.put(static_cast<UINT>(static_cast<long long>(indices_->index(i)) + baseVertexIndex -
+                                    lowest));
+    }
+    recordedWrite(entry);
+    return S_OK;
+}
+
+void Device::runIndexed(FrameRecord::Reader& reader) {
+    const auto primitiveCount = reader.get<UINT>();
+    const auto span = reader.get<UINT>();
+    for (StreamSource& source : streamSources_) {
+        const auto length = reader.get<UINT>();
+        if (length == 0) {
+            source = {};
+            continue;
+        }
+        const auto stride = reader.get<UINT>();
+        source = {reader.take(length), length, 0, stride};
+    }
+    const BYTE* vertices = reader.take(std::size_t{3} * primitiveCount * sizeof(UINT));
     if (shaded_.size() < span) shaded_.resize(span);
     shadedDone_.assign(span, false);
-    shadedFirst_ = lowest;
+    shadedFirst_ = 0;
 
+    const int varyingCount = vertexStage_->varyingCount();
     const StageContext vertexContext = this->vertexContext();
     const FragmentState state =
         readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
@@ -178,10 +210,11 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const PixelShading shading{pixelStage_, pixelContext(),
                                std::min(varyingCount * 4, pixelStage_->varyingFloatsRead())};
     for (UINT p = 0; p < primitiveCount; ++p) {
-        const UINT i = startIndex + 3 * p;
         const auto vertexAt = [&](UINT k) {
-            return static_cast<UINT>(static_cast<long long>(indices_->index(i + k)) +
-                                     baseVertexIndex);
+            UINT vertex;
+            std::memcpy(&vertex, vertices + (std::size_t{3} * p + k) * sizeof vertex,
+                        sizeof vertex);
+            return vertex;
         };
         // The cache was sized above and does not move during the draw.
         const StageVertex& a = shadedVertex(vertexAt(0), vertexContext);
@@ -189,7 +222,6 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
         const StageVertex& c = shadedVertex(vertexAt(2), vertexContext);
         drawClipped(a, b, c, varyingCount, state, shading);
     }
-    return S_OK;
 }
 
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
@@ -199,13 +231,28 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         stride < sizeof(TransformedColorVertex)) {
         return D3DERR_INVALIDCALL;
     }
+    FrameRecord& frame = record();
+    const std::size_t entry = frame.size();
+    frame.put(FrameRecord::Entry::DrawUser);
+    frame.put(primitiveCount);
+    frame.put(stride);
+    frame.putBytes(vertices, std::size_t{3} * primitiveCount * stride);
+    recordedWrite(entry);
+    // Direct3D leaves stream 0 unset after drawing from user memory.
+    SetStreamSource(0, nullptr, 0, 0);
+    return S_OK;
+}
+
+void Device::runUser(FrameRecord::Reader& reader) {
+    const auto primitiveCount = reader.get<UINT>();
+    const auto stride = reader.get<UINT>();
+    const BYTE* bytes = reader.take(std::size_t{3} * primitiveCount * stride);
     const FragmentState state =
         readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
     if (state.depthTest) depthBuffer_->materialize();
     const PixelShading shading{pixelStage_, pixelContext(), 4};
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
-    const auto* bytes = static_cast<const BYTE*>(vertices);
     const auto vertexAt = [&](std::size_t i) {
         TransformedColorVertex v;
         std::memcpy(&v, bytes + i * stride, sizeof v);
@@ -248,9 +295,6 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         rasterizeTriangle(ScreenVertex{corners[0], {}}, ScreenVertex{corners[1], {}},
                           ScreenVertex{corners[2], {}}, 4, cull, width, height, pipeline);
     }
-    // Direct3D leaves stream 0 unset after drawing from user memory.
-    SetStreamSource(0, nullptr, 0, 0);
-    return S_OK;
 }
 
 }  // namespace d3d

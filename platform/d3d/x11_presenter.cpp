@@ -23,6 +23,7 @@ struct X11Presenter::Image {
         }
         if (image != nullptr) XDestroyImage(image);
         if (gc != nullptr && display != nullptr) XFreeGC(display, gc);
+        if (watcher != nullptr) XCloseDisplay(watcher);
     }
 
     Display* display = nullptr;
@@ -30,6 +31,9 @@ struct X11Presenter::Image {
     GC gc = nullptr;
     XImage* image = nullptr;
     XShmSegmentInfo shared{};  // shmaddr set when the image lives in attached shared memory
+    // A connection of our own for the window's Expose and structure events:
+    // selecting them on SDL's would replace the events SDL selected.
+    Display* watcher = nullptr;
 };
 
 namespace {
@@ -149,6 +153,11 @@ std::unique_ptr<X11Presenter> X11Presenter::create(void* display, unsigned long 
     image->image->byte_order = kHostByteOrder;
     image->gc = XCreateGC(image->display, window, 0, nullptr);
     if (image->gc == nullptr) return nullptr;
+    image->watcher = XOpenDisplay(DisplayString(image->display));
+    if (image->watcher != nullptr) {
+        XSelectInput(image->watcher, window, ExposureMask | StructureNotifyMask);
+        XSync(image->watcher, False);
+    }
     return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(image)));
 }
 
@@ -158,6 +167,20 @@ X11Presenter::~X11Presenter() = default;
 
 std::uint32_t* X11Presenter::pixels() const {
     return reinterpret_cast<std::uint32_t*>(image_->image->data);
+}
+
+bool X11Presenter::windowNeedsRepaint() {
+    // Without a watcher nothing says when the window lost its pixels.
+    Display* watcher = image_->watcher;
+    if (watcher == nullptr) return true;
+    bool lost = false;
+    while (XPending(watcher) > 0) {
+        XEvent event;
+        XNextEvent(watcher, &event);
+        lost = lost || event.type == Expose || event.type == MapNotify ||
+               event.type == ConfigureNotify;
+    }
+    return lost;
 }
 
 void X11Presenter::forgetDisplay() { image_->display = nullptr; }

@@ -33,6 +33,10 @@ public:
     // read it, so the next frame may write the pixels.
     bool put();
 
+    // True when the window lost what it showed since last asked (an Expose,
+    // a map, a resize): the frame must be put again even if it is the same.
+    bool windowNeedsRepaint();
+
     // The display was closed under us: the destructor frees our memory only.
     void forgetDisplay();
 
