@@ -15,7 +15,6 @@ namespace {
 constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
 constexpr DWORD kPositionMask = 0x00E;
 constexpr DWORD kKnownFvf = kPositionMask | D3DFVF_DIFFUSE;
-constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
 
 // A whole-plane fill is left to the plane (the depth plane's until it is
 // next used); rectangles are filled at once.
@@ -44,14 +43,6 @@ HRESULT copyConstants(Float4* registers, UINT start, const float* from, UINT cou
     }
     std::copy(from, from + count * 4, &registers[start].x);
     return S_OK;
-}
-
-void recordConstants(FrameRecord& frame, FrameRecord::Entry entry, UINT start, const float* data,
-                     UINT count) {
-    frame.put(entry);
-    frame.put(start);
-    frame.put(count);
-    frame.putBytes(data, count * sizeof(Float4));
 }
 
 HRESULT readConstants(const Float4* registers, UINT start, float* to, UINT count) {
@@ -190,7 +181,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     return shown ? S_OK : E_FAIL;
 }
 
-FrameRecord& Device::record() {
+void Device::openRecord() {
     // Drawing without Present or a clear would grow it without end; such a
     // frame is drawn and counts as changed.
     if (record_.size() > kRecordLimit) {
@@ -203,32 +194,15 @@ FrameRecord& Device::record() {
         record_.put(FrameRecord::Entry::Start);
         record_.put(renderStates_);
         record_.put(samplerStates_);
-        record_.put(vertexStage_);
         record_.put(pixelStage_);
-        record_.putDeclaration(declaration_);
-        record_.put(fvf_);
-        record_.put(vertexConstants_);
         record_.put(pixelConstants_);
     }
-    return record_;
 }
 
-void Device::recordFormat() {
-    FrameRecord& frame = record();
-    frame.put(FrameRecord::Entry::Format);
-    frame.putDeclaration(declaration_);
-    frame.put(fvf_);
-}
-
-void Device::recordStages() {
-    FrameRecord& frame = record();
-    frame.put(FrameRecord::Entry::VertexStage);
-    frame.put(vertexStage_);
-    frame.put(FrameRecord::Entry::PixelStage);
-    frame.put(pixelStage_);
-}
-
-void Device::recordRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+void Device::assignRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    // Only changes are recorded: the record starts from the state as it is.
+    if (renderStates_[state] == value) return;
+    renderStates_.assign(state, value);
     FrameRecord& frame = record();
     frame.put(FrameRecord::Entry::RenderState);
     frame.put(state);
@@ -281,11 +255,7 @@ void Device::replay() {
             case FrameRecord::Entry::Start:
                 reader.read(renderStates_);
                 reader.read(samplerStates_);
-                vertexStage_ = reader.get<const VertexStage*>();
                 pixelStage_ = reader.get<const PixelStage*>();
-                rebind(declaration_, reader.get<VertexDeclaration*>());
-                fvf_ = reader.get<DWORD>();
-                reader.read(vertexConstants_);
                 reader.read(pixelConstants_);
                 break;
             case FrameRecord::Entry::RenderState: {
@@ -298,25 +268,15 @@ void Device::replay() {
                 samplerStates_.set(sampler, type, reader.get<DWORD>());
                 break;
             }
-            case FrameRecord::Entry::VertexStage:
-                vertexStage_ = reader.get<const VertexStage*>();
-                break;
             case FrameRecord::Entry::PixelStage:
                 pixelStage_ = reader.get<const PixelStage*>();
                 break;
-            case FrameRecord::Entry::VertexConstants:
             case FrameRecord::Entry::PixelConstants: {
-                Float4* registers = entry == FrameRecord::Entry::VertexConstants ? vertexConstants_
-                                                                                 : pixelConstants_;
                 const auto start = reader.get<UINT>(), count = reader.get<UINT>();
-                std::memcpy(&registers[start], reader.take(count * sizeof(Float4)),
+                std::memcpy(&pixelConstants_[start], reader.take(count * sizeof(Float4)),
                             count * sizeof(Float4));
                 break;
             }
-            case FrameRecord::Entry::Format:
-                rebind(declaration_, reader.get<VertexDeclaration*>());
-                fvf_ = reader.get<DWORD>();
-                break;
             default:
                 run(entry, reader);
                 break;
@@ -346,9 +306,9 @@ void Device::beforePlaneLock() {
 void beforePlaneLock(IDirect3DDevice9* device) { static_cast<Device*>(device)->beforePlaneLock(); }
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    const HRESULT result = renderStates_.set(state, value);
-    if (SUCCEEDED(result)) recordRenderState(state, value);
-    return result;
+    if (!RenderStates::isKnown(state)) return D3DERR_INVALIDCALL;
+    assignRenderState(state, value);
+    return S_OK;
 }
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
@@ -395,7 +355,6 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
 HRESULT Device::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
     rebind(declaration_, static_cast<VertexDeclaration*>(declaration));
     fvf_ = 0;
-    recordFormat();
     return S_OK;
 }
 
@@ -415,7 +374,6 @@ HRESULT Device::SetFVF(DWORD fvf) {
     // A vertex format replaces the declaration, as Direct3D does.
     if (fvf != 0) rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
     fvf_ = fvf;
-    recordFormat();
     return S_OK;
 }
 
@@ -442,9 +400,6 @@ HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices) {
 
 HRESULT Device::SetVertexShader(const VertexStage* stage) {
     vertexStage_ = stage;
-    FrameRecord& frame = record();
-    frame.put(FrameRecord::Entry::VertexStage);
-    frame.put(stage);
     return S_OK;
 }
 
@@ -455,6 +410,8 @@ HRESULT Device::GetVertexShader(const VertexStage** stage) {
 }
 
 HRESULT Device::SetPixelShader(const PixelStage* stage) {
+    // Only changes are recorded: the record starts from the state as it is.
+    if (stage == pixelStage_) return S_OK;
     pixelStage_ = stage;
     FrameRecord& frame = record();
     frame.put(FrameRecord::Entry::PixelStage);
@@ -489,39 +446,30 @@ void Device::beginLines(LineStates& saved) {
              declaration_};
     if (declaration_ != nullptr) declaration_->AddRef();
     for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
-        renderStates_.assign(kLineStates[i], kLineValues[i]);
-        recordRenderState(kLineStates[i], kLineValues[i]);
+        assignRenderState(kLineStates[i], kLineValues[i]);
     }
     vertexStage_ = nullptr;
-    pixelStage_ = nullptr;
+    SetPixelShader(nullptr);
     // As SetFVF does: the format replaces the declaration.
     rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
     fvf_ = kLineFvf;
-    recordStages();
-    recordFormat();
 }
 
 void Device::endLines(const LineStates& saved) {
     const DWORD values[] = {saved.zEnable, saved.cullMode, saved.alphaBlend, saved.alphaTest};
     for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
-        renderStates_.assign(kLineStates[i], values[i]);
-        recordRenderState(kLineStates[i], values[i]);
+        assignRenderState(kLineStates[i], values[i]);
     }
     vertexStage_ = saved.vertexStage;
-    pixelStage_ = saved.pixelStage;
+    SetPixelShader(saved.pixelStage);
     // As SetVertexDeclaration and then, without one, SetFVF with the saved format.
     rebind(declaration_, saved.declaration);
     fvf_ = saved.declaration == nullptr ? saved.fvf : 0;
     if (saved.declaration != nullptr) saved.declaration->Release();
-    recordStages();
-    recordFormat();
 }
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {
-    const HRESULT result = copyConstants(vertexConstants_, start, data, count);
-    if (SUCCEEDED(result))
-        recordConstants(record(), FrameRecord::Entry::VertexConstants, start, data, count);
-    return result;
+    return copyConstants(vertexConstants_, start, data, count);
 }
 
 HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
@@ -530,8 +478,13 @@ HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
 
 HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
     const HRESULT result = copyConstants(pixelConstants_, start, data, count);
-    if (SUCCEEDED(result))
-        recordConstants(record(), FrameRecord::Entry::PixelConstants, start, data, count);
+    if (SUCCEEDED(result)) {
+        FrameRecord& frame = record();
+        frame.put(FrameRecord::Entry::PixelConstants);
+        frame.put(start);
+        frame.put(count);
+        frame.putBytes(data, count * sizeof(Float4));
+    }
     return result;
 }
 

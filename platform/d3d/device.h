@@ -24,9 +24,6 @@
 
 namespace d3d {
 
-struct FragmentState;
-struct PixelShading;
-
 class Device final : public RefCounted<IDirect3DDevice9> {
 public:
     // Throws std::bad_alloc when the buffers cannot be had.
@@ -116,18 +113,21 @@ private:
     HRESULT checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT primitiveCount,
                              UINT& lowest, UINT& highest) const;
     const StageVertex& shadedVertex(UINT vertex, const StageContext& context);
-    void drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
-                     int varyingCount, const FragmentState& state, const PixelShading& shading);
+    UINT recordClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
+                       int varyingCount, int floats);
     StageContext vertexContext() const;
     StageContext pixelContext() const;
 
     // The frame's record: opened with the state at its first call, then
     // each call as it is made; a write of the planes is carried out from its
     // entry, now or, while frames repeat, only once the frame differs.
-    FrameRecord& record();
-    void recordFormat();
-    void recordStages();
-    void recordRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    static constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
+    FrameRecord& record() {
+        if (record_.empty() || record_.size() > kRecordLimit) openRecord();
+        return record_;
+    }
+    void openRecord();
+    void assignRenderState(D3DRENDERSTATETYPE state, DWORD value);
     void recordedWrite(std::size_t entry);
     void replay();
     void run(FrameRecord::Entry entry, FrameRecord::Reader& reader);

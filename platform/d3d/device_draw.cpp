@@ -115,33 +115,35 @@ const StageVertex& Device::shadedVertex(UINT vertex, const StageContext& context
     return shaded_[slot];
 }
 
-void Device::drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
-                         int varyingCount, const FragmentState& state,
-                         const PixelShading& shading) {
+// The triangle's screen-space pieces, as the rasterizer takes them: the
+// whole triangle, or the fan of what clipping leaves; their count.
+UINT Device::recordClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
+                           int varyingCount, int floats) {
     const unsigned ca = outcode(a.clip), cb = outcode(b.clip), cc = outcode(c.clip);
-    if ((ca & cb & cc) != 0) return;  // wholly outside one plane
-    PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
+    if ((ca & cb & cc) != 0) return 0;  // wholly outside one plane
     const float width = static_cast<float>(setup_.width),
                 height = static_cast<float>(setup_.height);
-    const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
-    const int floats = shading.varyingFloats;  // interpolated: those the pixel stage reads
-    const int w = static_cast<int>(setup_.width), h = static_cast<int>(setup_.height);
+    const auto put = [&](const ScreenVertex& v) {
+        record_.put(static_cast<const ScreenPoint&>(v));
+        record_.putBytes(v.varyings, static_cast<std::size_t>(floats) * sizeof(float));
+    };
     if ((ca | cb | cc) == 0) {
-        rasterizeTriangle(toScreen(a, varyingCount, width, height),
-                          toScreen(b, varyingCount, width, height),
-                          toScreen(c, varyingCount, width, height), floats, cull, w, h, pipeline);
-        return;
+        for (const StageVertex* v : {&a, &b, &c}) put(toScreen(*v, varyingCount, width, height));
+        return 1;
     }
     StageVertex polygon[kMaxClippedVertices];
     const int count = clipTriangle(a, b, c, varyingCount, polygon);
-    if (count < 3) return;
+    if (count < 3) return 0;
     const ScreenVertex first = toScreen(polygon[0], varyingCount, width, height);
     ScreenVertex previous = toScreen(polygon[1], varyingCount, width, height);
     for (int i = 2; i < count; ++i) {
         const ScreenVertex next = toScreen(polygon[i], varyingCount, width, height);
-        rasterizeTriangle(first, previous, next, floats, cull, w, h, pipeline);
+        put(first);
+        put(previous);
+        put(next);
         previous = next;
     }
+    return static_cast<UINT>(count - 2);
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT,
@@ -159,68 +161,65 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
         return result;
     }
 
-    // The vertices the draw reads, numbered from the lowest, and the bytes
-    // of each stream from that vertex on.
+    for (UINT s = 0; s < kStreamCount; ++s) {
+        const Stream& stream = streams_[s];
+        streamSources_[s] = stream.buffer == nullptr ? StreamSource{}
+                                                     : StreamSource{stream.buffer->memory().data(),
+                                                                    stream.buffer->memory().size(),
+                                                                    stream.offset, stream.stride};
+    }
+    const std::size_t span = std::size_t{highest} - lowest + 1;
+    if (shaded_.size() < span) shaded_.resize(span);
+    shadedDone_.assign(span, false);
+    shadedFirst_ = lowest;
+
+    // Shaded and clipped now: the entry holds what the rasterizer reads, so
+    // that a change the vertex stage rounds away leaves the frame the same.
+    const StageContext vertexContext = this->vertexContext();
+    const int floats = std::min(varyingCount * 4, pixelStage_->varyingFloatsRead());
     FrameRecord& frame = record();
     const std::size_t entry = frame.size();
     frame.put(FrameRecord::Entry::DrawIndexed);
-    frame.put(primitiveCount);
-    frame.put(highest - lowest + 1);
-    for (UINT s = 0; s < kStreamCount; ++s) {
-        const UINT extent = declaration_->extent(s);
-        const Stream& stream = streams_[s];
-        const UINT length = extent == 0 ? 0 : (highest - lowest) * stream.stride + extent;
-        frame.put(length);
-        if (length == 0) continue;
-        frame.put(stream.stride);
-        frame.putBytes(
-            stream.buffer->memory().data() + stream.offset + std::size_t{lowest} * stream.stride,
-            length);
-    }
-    for (UINT i = startIndex; i < startIndex + 3 * primitiveCount; ++i) {
-        frame.put(static_cast<UINT>(static_cast<long long>(indices_->index(i)) + baseVertexIndex -
-                                    lowest));
-    }
-    recordedWrite(entry);
-    return S_OK;
-}
-
-void Device::runIndexed(FrameRecord::Reader& reader) {
-    const auto primitiveCount = reader.get<UINT>();
-    const auto span = reader.get<UINT>();
-    for (StreamSource& source : streamSources_) {
-        const auto length = reader.get<UINT>();
-        if (length == 0) {
-            source = {};
-            continue;
-        }
-        const auto stride = reader.get<UINT>();
-        source = {reader.take(length), length, 0, stride};
-    }
-    const BYTE* vertices = reader.take(std::size_t{3} * primitiveCount * sizeof(UINT));
-    if (shaded_.size() < span) shaded_.resize(span);
-    shadedDone_.assign(span, false);
-    shadedFirst_ = 0;
-
-    const int varyingCount = vertexStage_->varyingCount();
-    const StageContext vertexContext = this->vertexContext();
-    const FragmentState state =
-        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
-    if (state.depthTest) depthBuffer_->materialize();
-    const PixelShading shading{pixelStage_, pixelContext(),
-                               std::min(varyingCount * 4, pixelStage_->varyingFloatsRead())};
+    frame.put(floats);
+    const std::size_t countAt = frame.size();
+    frame.put(UINT{0});
+    UINT triangles = 0;
     for (UINT p = 0; p < primitiveCount; ++p) {
+        const UINT i = startIndex + 3 * p;
         const auto vertexAt = [&](UINT k) {
-            UINT vertex;
-            std::memcpy(&vertex, vertices + (std::size_t{3} * p + k) * sizeof vertex,
-                        sizeof vertex);
-            return vertex;
+            return static_cast<UINT>(static_cast<long long>(indices_->index(i + k)) +
+                                     baseVertexIndex);
         };
         // The cache was sized above and does not move during the draw.
         const StageVertex& a = shadedVertex(vertexAt(0), vertexContext);
         const StageVertex& b = shadedVertex(vertexAt(1), vertexContext);
         const StageVertex& c = shadedVertex(vertexAt(2), vertexContext);
-        drawClipped(a, b, c, varyingCount, state, shading);
+        triangles += recordClipped(a, b, c, varyingCount, floats);
+    }
+    frame.overwrite(countAt, triangles);
+    recordedWrite(entry);
+    return S_OK;
+}
+
+void Device::runIndexed(FrameRecord::Reader& reader) {
+    const auto floats = reader.get<int>();
+    const auto triangles = reader.get<UINT>();
+    const FragmentState state =
+        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    if (state.depthTest) depthBuffer_->materialize();
+    const PixelShading shading{pixelStage_, pixelContext(), floats};
+    PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
+    const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
+    const int width = static_cast<int>(setup_.width), height = static_cast<int>(setup_.height);
+    const auto take = [&] {
+        ScreenVertex v{reader.get<ScreenPoint>(), {}};
+        std::memcpy(v.varyings, reader.take(static_cast<std::size_t>(floats) * sizeof(float)),
+                    static_cast<std::size_t>(floats) * sizeof(float));
+        return v;
+    };
+    for (UINT t = 0; t < triangles; ++t) {
+        const ScreenVertex a = take(), b = take(), c = take();
+        rasterizeTriangle(a, b, c, floats, cull, width, height, pipeline);
     }
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 
-// A frame's device calls as bytes: every call that changes what a draw does
-// and every write of a plane, with the data it reads (vertices, indices,
-// constants), from the device's state at the frame's first call on. Two
-// frames whose records are byte for byte the same draw the same pixels from
-// the same start, so Present compares the record with the frame before's,
-// and a frame held back is drawn by replaying its record.
+// A frame's writes of the planes as bytes, with everything the pixels
+// depend on: the states and pixel constants as set, from their values at the
+// frame's first call on, and each draw's triangles as the rasterizer takes
+// them (an indexed draw's after its vertex stage and clipping, so that its
+// vertices, indices and vertex constants are in them). Two frames whose
+// records are byte for byte the same draw the same pixels from the same
+// start, so Present compares the record with the frame before's, and a
+// frame held back is drawn by replaying its record.
 
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "platform/d3d/vertex_declaration.h"
+#include "platform/win_types.h"
 
 namespace d3d {
 
@@ -22,27 +25,25 @@ public:
         Start,  // the state every later entry changes
         RenderState,
         SamplerState,
-        VertexStage,
         PixelStage,
-        VertexConstants,
         PixelConstants,
-        Format,  // declaration and vertex format together
         Clear,
         DrawIndexed,
         DrawUser,
         Overlay,
     };
 
-    FrameRecord() = default;
-    ~FrameRecord() { clear(); }
-    FrameRecord(const FrameRecord&) = delete;
-    FrameRecord& operator=(const FrameRecord&) = delete;
-
     bool empty() const { return bytes_.empty(); }
     std::size_t size() const { return bytes_.size(); }
     // Keeps the memory for the next frame.
-    void clear();
-    void swap(FrameRecord& other) noexcept;
+    void clear() {
+        bytes_.clear();
+        clearedFirst = false;
+    }
+    void swap(FrameRecord& other) noexcept {
+        bytes_.swap(other.bytes_);
+        std::swap(clearedFirst, other.clearedFirst);
+    }
 
     template <class T>
     void put(const T& value) {
@@ -52,12 +53,16 @@ public:
     void putBytes(const void* data, std::size_t size) {
         if (size == 0) return;
         const std::size_t at = bytes_.size();
+        if (bytes_.capacity() - at < size) bytes_.reserve(2 * (at + size));
         bytes_.resize(at + size);
         std::memcpy(bytes_.data() + at, data, size);
     }
-    // A declaration named by the record stays alive while the record does,
-    // so that its address names it and no other.
-    void putDeclaration(VertexDeclaration* declaration);
+    // A value put earlier, at that offset, replaced.
+    template <class T>
+    void overwrite(std::size_t offset, const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::memcpy(bytes_.data() + offset, &value, sizeof value);
+    }
 
     bool sameAs(const FrameRecord& other) const { return bytes_ == other.bytes_; }
 
@@ -93,7 +98,6 @@ public:
 
 private:
     std::vector<BYTE> bytes_;
-    std::vector<VertexDeclaration*> held_;
 };
 
 }  // namespace d3d

@@ -17,7 +17,8 @@ class CountingPixelStage final : public d3d::PixelStage {
 public:
     const char* name() const override { return "Counting"; }
     std::span<const d3d::ParameterBinding> parameters() const override { return {}; }
-    d3d::Float4 shade(const d3d::Float4* varyings, const d3d::StageContext& context) const override {
+    d3d::Float4 shade(const d3d::Float4* varyings,
+                      const d3d::StageContext& context) const override {
         ++shaded;
         return {context.constants[0].x, varyings[0].y, varyings[0].z, 1.0f};
     }
@@ -69,8 +70,7 @@ protected:
         // Wound counter-clockwise on screen, so that culling it so removes it.
         const TestVertex vertices[4] = {at({in.corner, 100}, {1, 0.25f, 0.75f, 1}),
                                         at({100, 200}, {1, 0.5f, 0.5f, 1}),
-                                        at({200, 100}, {1, 1, 0, 1}),
-                                        at({200, 200}, {1, 0, 1, 1})};
+                                        at({200, 100}, {1, 1, 0, 1}), at({200, 200}, {1, 0, 1, 1})};
         const std::uint16_t indices[3] = {0, 1, in.lastIndex};
         void* data = nullptr;
         vb_->Lock(0, 0, &data, 0);
@@ -173,8 +173,7 @@ TEST_F(RepeatedFrame, ALockInAHeldBackFrameSeesThatFrameSoFar) {
 }
 
 TEST_F(RepeatedFrame, OverlayIsPaintedInOrderAndItsDataCompared) {
-    const auto paint = [](const BYTE* data, std::size_t, std::uint32_t* pixels, UINT width,
-                          UINT) {
+    const auto paint = [](const BYTE* data, std::size_t, std::uint32_t* pixels, UINT width, UINT) {
         std::uint32_t color;
         std::memcpy(&color, data, sizeof color);
         for (UINT x = 0; x < 10; ++x) pixels[5 * width + x] = color;

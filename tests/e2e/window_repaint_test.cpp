@@ -44,8 +44,9 @@ TEST(WindowRepaint, ExposeAfterRepeatedFramesPutsTheFrameAgain) {
     ASSERT_NE(window, 0u);
 
     const auto frame = [&] {
-        EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kFrameColor, 1.0f, 0),
-                  S_OK);
+        EXPECT_EQ(
+            device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kFrameColor, 1.0f, 0),
+            S_OK);
         EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
     };
     for (int i = 0; i < 4; ++i) frame();
