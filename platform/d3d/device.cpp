@@ -109,7 +109,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         record_.clear();
         record_.clearedFirst = true;
     }
-    FrameRecord& frame = record();
+    FrameRecord& frame = recordWrite();
     if (count != 0) writtenOutside_ = true;  // a partial clear keeps what was there
     const std::size_t entry = frame.size();
     frame.put(FrameRecord::Entry::Clear);
@@ -196,17 +196,33 @@ void Device::openRecord() {
         record_.put(samplerStates_);
         record_.put(pixelStage_);
         record_.put(pixelConstants_);
+        recordedStates_ = renderStates_;
+        for (const D3DRENDERSTATETYPE state : unrecordedStates_) unrecorded_[state] = false;
+        unrecordedStates_.clear();
     }
 }
 
-void Device::assignRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    // Only changes are recorded: the record starts from the state as it is.
-    if (renderStates_[state] == value) return;
+void Device::changeRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     renderStates_.assign(state, value);
+    if (!unrecorded_[state]) {
+        unrecorded_[state] = true;
+        unrecordedStates_.push_back(state);
+    }
+}
+
+FrameRecord& Device::recordWrite() {
     FrameRecord& frame = record();
-    frame.put(FrameRecord::Entry::RenderState);
-    frame.put(state);
-    frame.put(value);
+    for (const D3DRENDERSTATETYPE state : unrecordedStates_) {
+        unrecorded_[state] = false;
+        const DWORD value = renderStates_[state];
+        if (value == recordedStates_[state]) continue;
+        recordedStates_.assign(state, value);
+        frame.put(FrameRecord::Entry::RenderState);
+        frame.put(state);
+        frame.put(value);
+    }
+    unrecordedStates_.clear();
+    return frame;
 }
 
 // Carried out now unless the planes hold the frame before's pixels and
@@ -286,7 +302,7 @@ void Device::replay() {
 
 void Device::drawOverlay(const void* data, std::size_t size, OverlayPaint paint) {
     writtenOutside_ = true;
-    FrameRecord& frame = record();
+    FrameRecord& frame = recordWrite();
     const std::size_t entry = frame.size();
     frame.put(FrameRecord::Entry::Overlay);
     frame.put(paint);
@@ -410,13 +426,15 @@ HRESULT Device::GetVertexShader(const VertexStage** stage) {
 }
 
 HRESULT Device::SetPixelShader(const PixelStage* stage) {
-    // Only changes are recorded: the record starts from the state as it is.
-    if (stage == pixelStage_) return S_OK;
+    assignPixelStage(stage);
+    return S_OK;
+}
+
+void Device::changePixelStage(const PixelStage* stage) {
     pixelStage_ = stage;
     FrameRecord& frame = record();
     frame.put(FrameRecord::Entry::PixelStage);
     frame.put(stage);
-    return S_OK;
 }
 
 HRESULT Device::GetPixelShader(const PixelStage** stage) {
@@ -449,7 +467,7 @@ void Device::beginLines(LineStates& saved) {
         assignRenderState(kLineStates[i], kLineValues[i]);
     }
     vertexStage_ = nullptr;
-    SetPixelShader(nullptr);
+    assignPixelStage(nullptr);
     // As SetFVF does: the format replaces the declaration.
     rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
     fvf_ = kLineFvf;
@@ -461,7 +479,7 @@ void Device::endLines(const LineStates& saved) {
         assignRenderState(kLineStates[i], values[i]);
     }
     vertexStage_ = saved.vertexStage;
-    SetPixelShader(saved.pixelStage);
+    assignPixelStage(saved.pixelStage);
     // As SetVertexDeclaration and then, without one, SetFVF with the saved format.
     rebind(declaration_, saved.declaration);
     fvf_ = saved.declaration == nullptr ? saved.fvf : 0;

@@ -5,6 +5,7 @@
 // bound vertex and pixel stages. It holds a reference on the Direct3D
 // object that made it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -127,7 +128,19 @@ private:
         return record_;
     }
     void openRecord();
-    void assignRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    // The record, with the states changed since they were last put in it:
+    // before each write of the planes, so that a state set and set back
+    // between two draws costs the record nothing.
+    FrameRecord& recordWrite();
+    // Only changes are recorded: the record starts from the state as it is.
+    void assignRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+        if (renderStates_[state] != value) changeRenderState(state, value);
+    }
+    void assignPixelStage(const PixelStage* stage) {
+        if (stage != pixelStage_) changePixelStage(stage);
+    }
+    void changeRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    void changePixelStage(const PixelStage* stage);
     void recordedWrite(std::size_t entry);
     void replay();
     void run(FrameRecord::Entry entry, FrameRecord::Reader& reader);
@@ -147,10 +160,13 @@ private:
 
     FrameRecord record_;
     FrameRecord previous_;
-    bool previousComparable_ = false;  // drawn from its calls alone and not written over
-    bool holdingBack_ = false;         // the planes still hold the frame before's pixels
-    bool writtenOutside_ = false;      // this frame: a lock, a partial clear
-    bool windowCurrent_ = false;       // the window shows the back buffer
+    bool previousComparable_ = false;     // drawn from its calls alone and not written over
+    bool holdingBack_ = false;            // the planes still hold the frame before's pixels
+    bool writtenOutside_ = false;         // this frame: a lock, a partial clear
+    bool windowCurrent_ = false;          // the window shows the back buffer
+    RenderStates recordedStates_{false};  // as the record has them
+    std::vector<D3DRENDERSTATETYPE> unrecordedStates_;
+    std::array<bool, D3DRS_BLENDOPALPHA + 1> unrecorded_{};
 
     VertexDeclaration* declaration_ = nullptr;  // bound, not referenced
     DWORD fvf_ = 0;

@@ -177,7 +177,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     // that a change the vertex stage rounds away leaves the frame the same.
     const StageContext vertexContext = this->vertexContext();
     const int floats = std::min(varyingCount * 4, pixelStage_->varyingFloatsRead());
-    FrameRecord& frame = record();
+    FrameRecord& frame = recordWrite();
     const std::size_t entry = frame.size();
     frame.put(FrameRecord::Entry::DrawIndexed);
     frame.put(floats);
@@ -230,7 +230,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         stride < sizeof(TransformedColorVertex)) {
         return D3DERR_INVALIDCALL;
     }
-    FrameRecord& frame = record();
+    FrameRecord& frame = recordWrite();
     const std::size_t entry = frame.size();
     frame.put(FrameRecord::Entry::DrawUser);
     frame.put(primitiveCount);

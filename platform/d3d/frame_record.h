@@ -33,29 +33,30 @@ public:
         Overlay,
     };
 
-    bool empty() const { return bytes_.empty(); }
-    std::size_t size() const { return bytes_.size(); }
+    bool empty() const { return used_ == 0; }
+    std::size_t size() const { return used_; }
     // Keeps the memory for the next frame.
     void clear() {
-        bytes_.clear();
+        used_ = 0;
         clearedFirst = false;
     }
     void swap(FrameRecord& other) noexcept {
         bytes_.swap(other.bytes_);
+        std::swap(used_, other.used_);
         std::swap(clearedFirst, other.clearedFirst);
     }
 
+    // Put once per call and value made, so kept to a copy into memory that
+    // is there already.
     template <class T>
     void put(const T& value) {
         static_assert(std::is_trivially_copyable_v<T>);
         putBytes(&value, sizeof value);
     }
     void putBytes(const void* data, std::size_t size) {
-        if (size == 0) return;
-        const std::size_t at = bytes_.size();
-        if (bytes_.capacity() - at < size) bytes_.reserve(2 * (at + size));
-        bytes_.resize(at + size);
-        std::memcpy(bytes_.data() + at, data, size);
+        if (bytes_.size() - used_ < size) bytes_.resize(2 * (used_ + size));
+        if (size != 0) std::memcpy(bytes_.data() + used_, data, size);
+        used_ += size;
     }
     // A value put earlier, at that offset, replaced.
     template <class T>
@@ -64,7 +65,9 @@ public:
         std::memcpy(bytes_.data() + offset, &value, sizeof value);
     }
 
-    bool sameAs(const FrameRecord& other) const { return bytes_ == other.bytes_; }
+    bool sameAs(const FrameRecord& other) const {
+        return used_ == other.used_ && std::memcmp(bytes_.data(), other.bytes_.data(), used_) == 0;
+    }
 
     // Whether the record starts at a clear of every plane, so that the
     // pixels depend on its calls alone.
@@ -73,7 +76,7 @@ public:
     class Reader {
     public:
         Reader(const FrameRecord& record, std::size_t from) : record_(record), at_(from) {}
-        bool done() const { return at_ >= record_.bytes_.size(); }
+        bool done() const { return at_ >= record_.used_; }
         template <class T>
         T get() {
             T value;
@@ -97,7 +100,8 @@ public:
     };
 
 private:
-    std::vector<BYTE> bytes_;
+    std::vector<BYTE> bytes_;  // the first used_ of them
+    std::size_t used_ = 0;
 };
 
 }  // namespace d3d
