@@ -202,14 +202,6 @@ void Device::openRecord() {
     }
 }
 
-void Device::changeRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    renderStates_.assign(state, value);
-    if (!unrecorded_[state]) {
-        unrecorded_[state] = true;
-        unrecordedStates_.push_back(state);
-    }
-}
-
 FrameRecord& Device::recordWrite() {
     FrameRecord& frame = record();
     for (const D3DRENDERSTATETYPE state : unrecordedStates_) {

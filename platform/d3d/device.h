@@ -25,6 +25,7 @@
 
 namespace d3d {
 
+class PixelPipeline;
 class Device final : public RefCounted<IDirect3DDevice9> {
 public:
     // Throws std::bad_alloc when the buffers cannot be had.
@@ -115,7 +116,7 @@ private:
                              UINT& lowest, UINT& highest) const;
     const StageVertex& shadedVertex(UINT vertex, const StageContext& context);
     UINT recordClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
-                       int varyingCount, int floats);
+                       int varyingCount, int floats, PixelPipeline* drawNow);
     StageContext vertexContext() const;
     StageContext pixelContext() const;
 
@@ -139,7 +140,13 @@ private:
     void assignPixelStage(const PixelStage* stage) {
         if (stage != pixelStage_) changePixelStage(stage);
     }
-    void changeRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    void changeRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+        renderStates_.assign(state, value);
+        if (!unrecorded_[state]) {
+            unrecorded_[state] = true;
+            unrecordedStates_.push_back(state);
+        }
+    }
     void changePixelStage(const PixelStage* stage);
     void recordedWrite(std::size_t entry);
     void replay();
@@ -147,6 +154,7 @@ private:
     void runClear(FrameRecord::Reader& reader);
     void runIndexed(FrameRecord::Reader& reader);
     void runUser(FrameRecord::Reader& reader);
+    void drawUser(UINT primitiveCount, const BYTE* vertices, UINT stride);
 
     IDirect3D9* owner_;
     SwapChainSetup setup_;

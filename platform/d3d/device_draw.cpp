@@ -116,19 +116,28 @@ const StageVertex& Device::shadedVertex(UINT vertex, const StageContext& context
 }
 
 // The triangle's screen-space pieces, as the rasterizer takes them: the
-// whole triangle, or the fan of what clipping leaves; their count.
+// whole triangle, or the fan of what clipping leaves; their count. Drawn
+// too when given a pipeline: as the record's replay draws them.
 UINT Device::recordClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
-                           int varyingCount, int floats) {
+                           int varyingCount, int floats, PixelPipeline* drawNow) {
     const unsigned ca = outcode(a.clip), cb = outcode(b.clip), cc = outcode(c.clip);
     if ((ca & cb & cc) != 0) return 0;  // wholly outside one plane
     const float width = static_cast<float>(setup_.width),
                 height = static_cast<float>(setup_.height);
-    const auto put = [&](const ScreenVertex& v) {
-        record_.put(static_cast<const ScreenPoint&>(v));
-        record_.putBytes(v.varyings, static_cast<std::size_t>(floats) * sizeof(float));
+    const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
+    const int w = static_cast<int>(setup_.width), h = static_cast<int>(setup_.height);
+    const auto put = [&](const ScreenVertex& first, const ScreenVertex& second,
+                         const ScreenVertex& third) {
+        for (const ScreenVertex* v : {&first, &second, &third}) {
+            record_.put(static_cast<const ScreenPoint&>(*v));
+            record_.putBytes(v->varyings, static_cast<std::size_t>(floats) * sizeof(float));
+        }
+        if (drawNow != nullptr)
+            rasterizeTriangle(first, second, third, floats, cull, w, h, *drawNow);
     };
     if ((ca | cb | cc) == 0) {
-        for (const StageVertex* v : {&a, &b, &c}) put(toScreen(*v, varyingCount, width, height));
+        put(toScreen(a, varyingCount, width, height), toScreen(b, varyingCount, width, height),
+            toScreen(c, varyingCount, width, height));
         return 1;
     }
     StageVertex polygon[kMaxClippedVertices];
@@ -138,9 +147,7 @@ UINT Device::recordClipped(const StageVertex& a, const StageVertex& b, const Sta
     ScreenVertex previous = toScreen(polygon[1], varyingCount, width, height);
     for (int i = 2; i < count; ++i) {
         const ScreenVertex next = toScreen(polygon[i], varyingCount, width, height);
-        put(first);
-        put(previous);
-        put(next);
+        put(first, previous, next);
         previous = next;
     }
     return static_cast<UINT>(count - 2);
@@ -178,11 +185,17 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const StageContext vertexContext = this->vertexContext();
     const int floats = std::min(varyingCount * 4, pixelStage_->varyingFloatsRead());
     FrameRecord& frame = recordWrite();
-    const std::size_t entry = frame.size();
     frame.put(FrameRecord::Entry::DrawIndexed);
     frame.put(floats);
     const std::size_t countAt = frame.size();
     frame.put(UINT{0});
+    // Drawn as it is recorded unless the frame is held back.
+    const FragmentState state =
+        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    if (state.depthTest && !holdingBack_) depthBuffer_->materialize();
+    const PixelShading shading{pixelStage_, pixelContext(), floats};
+    PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
+    PixelPipeline* drawNow = holdingBack_ ? nullptr : &pipeline;
     UINT triangles = 0;
     for (UINT p = 0; p < primitiveCount; ++p) {
         const UINT i = startIndex + 3 * p;
@@ -194,10 +207,9 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
         const StageVertex& a = shadedVertex(vertexAt(0), vertexContext);
         const StageVertex& b = shadedVertex(vertexAt(1), vertexContext);
         const StageVertex& c = shadedVertex(vertexAt(2), vertexContext);
-        triangles += recordClipped(a, b, c, varyingCount, floats);
+        triangles += recordClipped(a, b, c, varyingCount, floats, drawNow);
     }
     frame.overwrite(countAt, triangles);
-    recordedWrite(entry);
     return S_OK;
 }
 
@@ -231,12 +243,12 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         return D3DERR_INVALIDCALL;
     }
     FrameRecord& frame = recordWrite();
-    const std::size_t entry = frame.size();
     frame.put(FrameRecord::Entry::DrawUser);
     frame.put(primitiveCount);
     frame.put(stride);
     frame.putBytes(vertices, std::size_t{3} * primitiveCount * stride);
-    recordedWrite(entry);
+    // Drawn from the caller's memory, which holds what was recorded.
+    if (!holdingBack_) drawUser(primitiveCount, static_cast<const BYTE*>(vertices), stride);
     // Direct3D leaves stream 0 unset after drawing from user memory.
     SetStreamSource(0, nullptr, 0, 0);
     return S_OK;
@@ -245,7 +257,10 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
 void Device::runUser(FrameRecord::Reader& reader) {
     const auto primitiveCount = reader.get<UINT>();
     const auto stride = reader.get<UINT>();
-    const BYTE* bytes = reader.take(std::size_t{3} * primitiveCount * stride);
+    drawUser(primitiveCount, reader.take(std::size_t{3} * primitiveCount * stride), stride);
+}
+
+void Device::drawUser(UINT primitiveCount, const BYTE* bytes, UINT stride) {
     const FragmentState state =
         readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
     if (state.depthTest) depthBuffer_->materialize();
