@@ -94,8 +94,9 @@ int main(int argc, char** argv) {
         mapToFirst.push_back(run->toFirst - run->toMap);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    std::printf("%s runs %d exec to first frame median %.1f ms (min %.1f); map to first frame %.1f\n",
-                argv[2], runs, median(toFirst), *std::min_element(toFirst.begin(), toFirst.end()),
-                median(mapToFirst));
+    std::printf(
+        "%s runs %d exec to first frame median %.1f ms (min %.1f); map to first frame %.1f\n",
+        argv[2], runs, median(toFirst), *std::min_element(toFirst.begin(), toFirst.end()),
+        median(mapToFirst));
     return 0;
 }

@@ -1,8 +1,8 @@
 // How evenly a program's frames reach its window: the server's time of each
 // change of the window (XDamage) over a span, and how many intervals between
-// them exceed 20 ms; the same for the times this client received them. A push key is pressed every few seconds so that
-// a program that leaves a still picture alone keeps drawing.
-// Usage: frame_intervals CAPTION-PREFIX [SECONDS]
+// them exceed 20 ms; the same for the times this client received them. A push key is pressed every
+// few seconds so that a program that leaves a still picture alone keeps drawing. Usage:
+// frame_intervals CAPTION-PREFIX [SECONDS]
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
