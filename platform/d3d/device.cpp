@@ -165,10 +165,10 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     // A repeated frame holds the next one back until it is known to differ.
     holdingBack_ = same;
     if (!same) windowCurrent_ = false;
-    // Asked every frame, so that an Expose is not left for a later one.
-    const bool exposed = presenter_.windowNeedsRepaint();
+    // Asked only of a frame that would not be put: one put anyway may leave
+    // an Expose for a later frame, which then is put once more.
     bool shown = true;
-    if (!windowCurrent_ || exposed) {
+    if (!windowCurrent_ || presenter_.windowNeedsRepaint()) {
         shown = presenter_.show();
         windowCurrent_ = shown;
     }

@@ -34,6 +34,7 @@ struct X11Presenter::Image {
     // A connection of our own for the window's Expose and structure events:
     // selecting them on SDL's would replace the events SDL selected.
     Display* watcher = nullptr;
+    bool watched = false;  // the watcher was asked for
 };
 
 namespace {
@@ -153,11 +154,6 @@ std::unique_ptr<X11Presenter> X11Presenter::create(void* display, unsigned long 
     image->image->byte_order = kHostByteOrder;
     image->gc = XCreateGC(image->display, window, 0, nullptr);
     if (image->gc == nullptr) return nullptr;
-    image->watcher = XOpenDisplay(DisplayString(image->display));
-    if (image->watcher != nullptr) {
-        XSelectInput(image->watcher, window, ExposureMask | StructureNotifyMask);
-        XSync(image->watcher, False);
-    }
     return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(image)));
 }
 
@@ -170,6 +166,17 @@ std::uint32_t* X11Presenter::pixels() const {
 }
 
 bool X11Presenter::windowNeedsRepaint() {
+    // Connected when first asked, not to delay the first frame; what the
+    // window lost before then is not known, so it is put once more.
+    if (!image_->watched) {
+        image_->watched = true;
+        image_->watcher = XOpenDisplay(DisplayString(image_->display));
+        if (image_->watcher != nullptr) {
+            XSelectInput(image_->watcher, image_->window, ExposureMask | StructureNotifyMask);
+            XSync(image_->watcher, False);
+        }
+        return true;
+    }
     // Without a watcher nothing says when the window lost its pixels.
     Display* watcher = image_->watcher;
     if (watcher == nullptr) return true;
