@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "platform/d3d/pixel_pipeline.h"
@@ -103,11 +104,39 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     }
     if ((flags & D3DCLEAR_TARGET) != 0 && backBuffer_.locked) return D3DERR_INVALIDCALL;
 
-    if ((flags & D3DCLEAR_TARGET) != 0) {
-        fill(backBuffer_, count, rects, static_cast<std::uint32_t>(color), false);
+    // After a clear of every plane nothing drawn before it shows: the
+    // record starts again from here, and the frame's pixels depend on it alone.
+    if (count == 0 && (flags & D3DCLEAR_TARGET) != 0 && (depth || !depthBuffer_)) {
+        record_.clear();
+        record_.clearedFirst = true;
     }
-    if (depth) fill(*depthBuffer_, count, rects, quantizeDepth(z), true);
+    FrameRecord& frame = recordWrite();
+    if (count != 0) writtenOutside_ = true;  // a partial clear keeps what was there
+    const std::size_t entry = frame.size();
+    frame.put(FrameRecord::Entry::Clear);
+    frame.put(count);
+    frame.putBytes(rects, count * sizeof(D3DRECT));
+    frame.put(flags);
+    frame.put(color);
+    frame.put(z);
+    recordedWrite(entry);
     return S_OK;
+}
+
+void Device::runClear(FrameRecord::Reader& reader) {
+    const auto count = reader.get<DWORD>();
+    std::vector<D3DRECT> rects(count);  // aligned, as the record is not
+    if (count != 0)
+        std::memcpy(rects.data(), reader.take(count * sizeof(D3DRECT)), count * sizeof(D3DRECT));
+    const auto flags = reader.get<DWORD>();
+    const auto color = reader.get<D3DCOLOR>();
+    const auto z = reader.get<float>();
+    if ((flags & D3DCLEAR_TARGET) != 0) {
+        fill(backBuffer_, count, rects.data(), static_cast<std::uint32_t>(color), false);
+    }
+    if ((flags & D3DCLEAR_ZBUFFER) != 0) {
+        fill(*depthBuffer_, count, rects.data(), quantizeDepth(z), true);
+    }
 }
 
 HRESULT Device::BeginScene() {
@@ -129,8 +158,181 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
         (destWindow != nullptr && destWindow != setup_.window)) {
         return D3DERR_INVALIDCALL;
     }
+    // Same calls from the same start on pixels that depend on nothing else:
+    // the planes already hold this frame, whether it was drawn or held back.
+    const bool comparable = record_.clearedFirst && !writtenOutside_;
+    const bool same = comparable && previousComparable_ && record_.sameAs(previous_);
+    if (!same && holdingBack_) replay();
+    // A repeated frame holds the next one back until it is known to differ.
+    holdingBack_ = same;
+    if (!same) windowCurrent_ = false;
+    // Asked only of a frame that would not be put: one put anyway may leave
+    // an Expose for a later frame, which then is put once more.
+    bool shown = true;
+    if (!windowCurrent_ || presenter_.windowNeedsRepaint()) {
+        shown = presenter_.show();
+        windowCurrent_ = shown;
+    }
+    previousComparable_ = comparable;
+    previous_.swap(record_);
+    record_.clear();
+    writtenOutside_ = false;
+    // The frame is on screen as soon as it is drawn; the retrace is waited for after it.
     if (setup_.interval != D3DPRESENT_INTERVAL_IMMEDIATE) retrace_.waitForNextTick();
-    return presenter_.show() ? S_OK : E_FAIL;
+    return shown ? S_OK : E_FAIL;
+}
+
+void Device::openRecord() {
+    // Drawing without Present or a clear would grow it without end; such a
+    // frame is drawn and counts as changed.
+    if (record_.size() > kRecordLimit) {
+        if (holdingBack_) replay();
+        holdingBack_ = false;
+        writtenOutside_ = true;
+        record_.clear();
+    }
+    if (record_.empty()) {
+        record_.put(FrameRecord::Entry::Start);
+        record_.put(renderStates_);
+        record_.put(samplerStates_);
+        record_.put(pixelStage_);
+        record_.put(pixelConstants_);
+        recordedStates_ = renderStates_;
+        for (const D3DRENDERSTATETYPE state : unrecordedStates_) unrecorded_[state] = false;
+        unrecordedStates_.clear();
+    }
+}
+
+FrameRecord& Device::recordWrite() {
+    FrameRecord& frame = record();
+    for (const D3DRENDERSTATETYPE state : unrecordedStates_) {
+        unrecorded_[state] = false;
+        const DWORD value = renderStates_[state];
+        if (value == recordedStates_[state]) continue;
+        recordedStates_.assign(state, value);
+        frame.put(FrameRecord::Entry::RenderState);
+        frame.put(state);
+        frame.put(value);
+    }
+    unrecordedStates_.clear();
+    return frame;
+}
+
+// Carried out now unless the planes hold the frame before's pixels and
+// this frame may yet turn out the same.
+void Device::recordedWrite(std::size_t entry) {
+    if (holdingBack_) return;
+    FrameRecord::Reader reader(record_, entry);
+    const auto kind = reader.get<FrameRecord::Entry>();
+    run(kind, reader);
+}
+
+void Device::run(FrameRecord::Entry entry, FrameRecord::Reader& reader) {
+    switch (entry) {
+        case FrameRecord::Entry::Clear:
+            runClear(reader);
+            break;
+        case FrameRecord::Entry::DrawIndexed:
+            runIndexed(reader);
+            break;
+        case FrameRecord::Entry::DrawUser:
+            runUser(reader);
+            break;
+        case FrameRecord::Entry::DrawLineQuads:
+            runLineQuads(reader);
+            break;
+        case FrameRecord::Entry::Overlay: {
+            const auto paint = reader.get<OverlayPaint>();
+            const auto size = reader.get<std::size_t>();
+            const BYTE* data = reader.take(size);
+            backBuffer_.materialize();
+            backBuffer_.touch(0, 0, static_cast<int>(setup_.width),
+                              static_cast<int>(setup_.height));
+            paint(data, size, backBuffer_.pixels.data(), setup_.width, setup_.height);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// The held-back frame drawn from its record: the state at its start, then
+// each call in order. It ends in the state the calls left, which is the
+// device's now.
+void Device::replay() {
+    FrameRecord::Reader reader(record_, 0);
+    while (!reader.done()) {
+        const auto entry = reader.get<FrameRecord::Entry>();
+        switch (entry) {
+            case FrameRecord::Entry::Start:
+                reader.read(renderStates_);
+                reader.read(samplerStates_);
+                pixelStage_ = reader.get<const PixelStage*>();
+                reader.read(pixelConstants_);
+                break;
+            case FrameRecord::Entry::RenderState: {
+                const auto state = reader.get<D3DRENDERSTATETYPE>();
+                renderStates_.assign(state, reader.get<DWORD>());
+                break;
+            }
+            case FrameRecord::Entry::SamplerState: {
+                const auto sampler = reader.get<DWORD>(), type = reader.get<DWORD>();
+                samplerStates_.set(sampler, type, reader.get<DWORD>());
+                break;
+            }
+            case FrameRecord::Entry::PixelStage:
+                pixelStage_ = reader.get<const PixelStage*>();
+                break;
+            case FrameRecord::Entry::PixelConstants: {
+                const auto start = reader.get<UINT>(), count = reader.get<UINT>();
+                std::memcpy(&pixelConstants_[start], reader.take(count * sizeof(Float4)),
+                            count * sizeof(Float4));
+                break;
+            }
+            default:
+                run(entry, reader);
+                break;
+        }
+    }
+}
+
+void Device::drawOverlay(const void* data, std::size_t size, OverlayPaint paint) {
+    writtenOutside_ = true;
+    FrameRecord& frame = recordWrite();
+    const std::size_t entry = frame.size();
+    frame.put(FrameRecord::Entry::Overlay);
+    frame.put(paint);
+    frame.put(size);
+    frame.putBytes(data, size);
+    recordedWrite(entry);
+}
+
+void Device::beforePlaneLock() {
+    if (holdingBack_) {
+        replay();
+        holdingBack_ = false;
+    }
+    writtenOutside_ = true;
+}
+
+void beforePlaneLock(IDirect3DDevice9* device) { static_cast<Device*>(device)->beforePlaneLock(); }
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    if (!RenderStates::isKnown(state)) return D3DERR_INVALIDCALL;
+    assignRenderState(state, value);
+    return S_OK;
+}
+
+HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
+    const HRESULT result = samplerStates_.set(sampler, type, value);
+    if (SUCCEEDED(result)) {
+        FrameRecord& frame = record();
+        frame.put(FrameRecord::Entry::SamplerState);
+        frame.put(sampler);
+        frame.put(static_cast<DWORD>(type));
+        frame.put(value);
+    }
+    return result;
 }
 
 HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
@@ -220,8 +422,15 @@ HRESULT Device::GetVertexShader(const VertexStage** stage) {
 }
 
 HRESULT Device::SetPixelShader(const PixelStage* stage) {
-    pixelStage_ = stage;
+    assignPixelStage(stage);
     return S_OK;
+}
+
+void Device::changePixelStage(const PixelStage* stage) {
+    pixelStage_ = stage;
+    FrameRecord& frame = record();
+    frame.put(FrameRecord::Entry::PixelStage);
+    frame.put(stage);
 }
 
 HRESULT Device::GetPixelShader(const PixelStage** stage) {
@@ -250,10 +459,10 @@ void Device::beginLines(LineStates& saved) {
              declaration_};
     if (declaration_ != nullptr) declaration_->AddRef();
     for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
-        renderStates_.assign(kLineStates[i], kLineValues[i]);
+        assignRenderState(kLineStates[i], kLineValues[i]);
     }
     vertexStage_ = nullptr;
-    pixelStage_ = nullptr;
+    assignPixelStage(nullptr);
     // As SetFVF does: the format replaces the declaration.
     rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
     fvf_ = kTransformedColorFvf;
@@ -262,10 +471,10 @@ void Device::beginLines(LineStates& saved) {
 void Device::endLines(const LineStates& saved) {
     const DWORD values[] = {saved.zEnable, saved.cullMode, saved.alphaBlend, saved.alphaTest};
     for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
-        renderStates_.assign(kLineStates[i], values[i]);
+        assignRenderState(kLineStates[i], values[i]);
     }
     vertexStage_ = saved.vertexStage;
-    pixelStage_ = saved.pixelStage;
+    assignPixelStage(saved.pixelStage);
     // As SetVertexDeclaration and then, without one, SetFVF with the saved format.
     rebind(declaration_, saved.declaration);
     fvf_ = saved.declaration == nullptr ? saved.fvf : 0;
@@ -281,7 +490,15 @@ HRESULT Device::GetVertexShaderConstantF(UINT start, float* data, UINT count) {
 }
 
 HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT count) {
-    return copyConstants(pixelConstants_, start, data, count);
+    const HRESULT result = copyConstants(pixelConstants_, start, data, count);
+    if (SUCCEEDED(result)) {
+        FrameRecord& frame = record();
+        frame.put(FrameRecord::Entry::PixelConstants);
+        frame.put(start);
+        frame.put(count);
+        frame.putBytes(data, count * sizeof(Float4));
+    }
+    return result;
 }
 
 HRESULT Device::GetPixelShaderConstantF(UINT start, float* data, UINT count) {

@@ -6,12 +6,16 @@
 // bound vertex and pixel stages. It holds a reference on the Direct3D
 // object that made it.
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/d3d/buffers.h"
 #include "platform/d3d/create_device_arguments.h"
+#include "platform/d3d/frame_record.h"
 #include "platform/d3d/pixel_plane.h"
 #include "platform/d3d/ref_counted.h"
 #include "platform/d3d/render_states.h"
@@ -23,8 +27,6 @@
 
 namespace d3d {
 
-struct FragmentState;
-struct PixelShading;
 class PixelPipeline;
 
 class Device final : public RefCounted<IDirect3DDevice9> {
@@ -44,15 +46,11 @@ public:
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
                     const void* dirtyRegion) override;
 
-    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
-        return renderStates_.set(state, value);
-    }
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override {
         return renderStates_.get(state, value);
     }
-    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override {
-        return samplerStates_.set(sampler, type, value);
-    }
+    HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
     HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override {
         return samplerStates_.get(sampler, type, value);
     }
@@ -107,6 +105,17 @@ public:
     // BlendOverlay's work (overlay.h), in device_overlay.cpp.
     HRESULT blendOverlay(int left, int top, int width, int height, const std::uint32_t* pixels);
 
+    // Pixels written over the back buffer outside the draws, in the frame's
+    // order: paint gets data (copied, and part of what makes two frames the
+    // same) and the back buffer's rows.
+    using OverlayPaint = void (*)(const BYTE* data, std::size_t size, std::uint32_t* pixels,
+                                  UINT width, UINT height);
+    void drawOverlay(const void* data, std::size_t size, OverlayPaint paint);
+
+    // A plane is about to be locked: whatever the frame held back is drawn
+    // first, and the frame counts as changed.
+    void beforePlaneLock();
+
 private:
     struct Stream {
         VertexBuffer* buffer = nullptr;  // bound, not referenced
@@ -122,10 +131,48 @@ private:
     void drawTransformed(const TransformedColorVertex (&v)[3], PixelPipeline& pipeline,
                          D3DCULL cull);
     bool flatten(const TransformedColorVertex (&v)[3], PixelPipeline& pipeline);
-    void drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
-                     int varyingCount, const FragmentState& state, const PixelShading& shading);
+    UINT recordClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
+                       int varyingCount, int floats, PixelPipeline* drawNow);
     StageContext vertexContext() const;
     StageContext pixelContext() const;
+
+    // The frame's record: opened with the state at its first call, then
+    // each call as it is made; a write of the planes is carried out from its
+    // entry, now or, while frames repeat, only once the frame differs.
+    static constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
+    FrameRecord& record() {
+        if (record_.empty() || record_.size() > kRecordLimit) openRecord();
+        return record_;
+    }
+    void openRecord();
+    // The record, with the states changed since they were last put in it:
+    // before each write of the planes, so that a state set and set back
+    // between two draws costs the record nothing.
+    FrameRecord& recordWrite();
+    // Only changes are recorded: the record starts from the state as it is.
+    void assignRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+        if (renderStates_[state] != value) changeRenderState(state, value);
+    }
+    void assignPixelStage(const PixelStage* stage) {
+        if (stage != pixelStage_) changePixelStage(stage);
+    }
+    void changeRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+        renderStates_.assign(state, value);
+        if (!unrecorded_[state]) {
+            unrecorded_[state] = true;
+            unrecordedStates_.push_back(state);
+        }
+    }
+    void changePixelStage(const PixelStage* stage);
+    void recordedWrite(std::size_t entry);
+    void replay();
+    void run(FrameRecord::Entry entry, FrameRecord::Reader& reader);
+    void runClear(FrameRecord::Reader& reader);
+    void runIndexed(FrameRecord::Reader& reader);
+    void runUser(FrameRecord::Reader& reader);
+    void drawUser(UINT primitiveCount, const BYTE* vertices, UINT stride);
+    void runLineQuads(FrameRecord::Reader& reader);
+    void drawQuads(const TransformedColorVertex* corners, UINT quadCount);
 
     IDirect3D9* owner_;
     SwapChainSetup setup_;
@@ -136,6 +183,16 @@ private:
     SamplerStates samplerStates_;
     RetraceClock retrace_;
     bool inScene_ = false;
+
+    FrameRecord record_;
+    FrameRecord previous_;
+    bool previousComparable_ = false;     // drawn from its calls alone and not written over
+    bool holdingBack_ = false;            // the planes still hold the frame before's pixels
+    bool writtenOutside_ = false;         // this frame: a lock, a partial clear
+    bool windowCurrent_ = false;          // the window shows the back buffer
+    RenderStates recordedStates_{false};  // as the record has them
+    std::vector<D3DRENDERSTATETYPE> unrecordedStates_;
+    std::array<bool, D3DRS_BLENDOPALPHA + 1> unrecorded_{};
 
     VertexDeclaration* declaration_ = nullptr;  // bound, not referenced
     DWORD fvf_ = 0;
@@ -161,6 +218,8 @@ private:
         std::uint32_t packed;
     };
     std::optional<FlatColorMemo> lastFlatColor_;
+    std::vector<TransformedColorVertex> lineQuadCorners_;  // a replayed line draw's
+    std::vector<BYTE> overlayData_;                        // blendOverlay's, as recorded
 };
 
 }  // namespace d3d

@@ -106,33 +106,42 @@ const StageVertex& Device::shadedVertex(UINT vertex, const StageContext& context
     return shaded_[slot];
 }
 
-void Device::drawClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
-                         int varyingCount, const FragmentState& state,
-                         const PixelShading& shading) {
+// The triangle's screen-space pieces, as the rasterizer takes them: the
+// whole triangle, or the fan of what clipping leaves; their count. Drawn
+// too when given a pipeline: as the record's replay draws them.
+UINT Device::recordClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
+                           int varyingCount, int floats, PixelPipeline* drawNow) {
     const unsigned ca = outcode(a.clip), cb = outcode(b.clip), cc = outcode(c.clip);
-    if ((ca & cb & cc) != 0) return;  // wholly outside one plane
-    PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
+    if ((ca & cb & cc) != 0) return 0;  // wholly outside one plane
     const float width = static_cast<float>(setup_.width),
                 height = static_cast<float>(setup_.height);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
-    const int floats = shading.varyingFloats;  // interpolated: those the pixel stage reads
     const int w = static_cast<int>(setup_.width), h = static_cast<int>(setup_.height);
+    const auto put = [&](const ScreenVertex& first, const ScreenVertex& second,
+                         const ScreenVertex& third) {
+        for (const ScreenVertex* v : {&first, &second, &third}) {
+            record_.put(static_cast<const ScreenPoint&>(*v));
+            record_.putBytes(v->varyings, static_cast<std::size_t>(floats) * sizeof(float));
+        }
+        if (drawNow != nullptr)
+            rasterizeTriangle(first, second, third, floats, cull, w, h, *drawNow);
+    };
     if ((ca | cb | cc) == 0) {
-        rasterizeTriangle(toScreen(a, varyingCount, width, height),
-                          toScreen(b, varyingCount, width, height),
-                          toScreen(c, varyingCount, width, height), floats, cull, w, h, pipeline);
-        return;
+        put(toScreen(a, varyingCount, width, height), toScreen(b, varyingCount, width, height),
+            toScreen(c, varyingCount, width, height));
+        return 1;
     }
     StageVertex polygon[kMaxClippedVertices];
     const int count = clipTriangle(a, b, c, varyingCount, polygon);
-    if (count < 3) return;
+    if (count < 3) return 0;
     const ScreenVertex first = toScreen(polygon[0], varyingCount, width, height);
     ScreenVertex previous = toScreen(polygon[1], varyingCount, width, height);
     for (int i = 2; i < count; ++i) {
         const ScreenVertex next = toScreen(polygon[i], varyingCount, width, height);
-        rasterizeTriangle(first, previous, next, floats, cull, w, h, pipeline);
+        put(first, previous, next);
         previous = next;
     }
+    return static_cast<UINT>(count - 2);
 }
 
 HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex, UINT, UINT,
@@ -162,12 +171,23 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     shadedDone_.assign(span, false);
     shadedFirst_ = lowest;
 
+    // Shaded and clipped now: the entry holds what the rasterizer reads, so
+    // that a change the vertex stage rounds away leaves the frame the same.
     const StageContext vertexContext = this->vertexContext();
+    const int floats = std::min(varyingCount * 4, pixelStage_->varyingFloatsRead());
+    FrameRecord& frame = recordWrite();
+    frame.put(FrameRecord::Entry::DrawIndexed);
+    frame.put(floats);
+    const std::size_t countAt = frame.size();
+    frame.put(UINT{0});
+    // Drawn as it is recorded unless the frame is held back.
     const FragmentState state =
         readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
-    if (state.depthTest) depthBuffer_->materialize();
-    const PixelShading shading{pixelStage_, pixelContext(),
-                               std::min(varyingCount * 4, pixelStage_->varyingFloatsRead())};
+    if (state.depthTest && !holdingBack_) depthBuffer_->materialize();
+    const PixelShading shading{pixelStage_, pixelContext(), floats};
+    PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
+    PixelPipeline* drawNow = holdingBack_ ? nullptr : &pipeline;
+    UINT triangles = 0;
     for (UINT p = 0; p < primitiveCount; ++p) {
         const UINT i = startIndex + 3 * p;
         const auto vertexAt = [&](UINT k) {
@@ -178,8 +198,9 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
         const StageVertex& a = shadedVertex(vertexAt(0), vertexContext);
         const StageVertex& b = shadedVertex(vertexAt(1), vertexContext);
         const StageVertex& c = shadedVertex(vertexAt(2), vertexContext);
-        drawClipped(a, b, c, varyingCount, state, shading);
+        triangles += recordClipped(a, b, c, varyingCount, floats, drawNow);
     }
+    frame.overwrite(countAt, triangles);
     return S_OK;
 }
 
@@ -212,6 +233,28 @@ void Device::drawTransformed(const TransformedColorVertex (&v)[3], PixelPipeline
                       ScreenVertex{placed(v[2]), {}}, 4, cull, width, height, pipeline);
 }
 
+void Device::runIndexed(FrameRecord::Reader& reader) {
+    const auto floats = reader.get<int>();
+    const auto triangles = reader.get<UINT>();
+    const FragmentState state =
+        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    if (state.depthTest) depthBuffer_->materialize();
+    const PixelShading shading{pixelStage_, pixelContext(), floats};
+    PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
+    const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
+    const int width = static_cast<int>(setup_.width), height = static_cast<int>(setup_.height);
+    const auto take = [&] {
+        ScreenVertex v{reader.get<ScreenPoint>(), {}};
+        std::memcpy(v.varyings, reader.take(static_cast<std::size_t>(floats) * sizeof(float)),
+                    static_cast<std::size_t>(floats) * sizeof(float));
+        return v;
+    };
+    for (UINT t = 0; t < triangles; ++t) {
+        const ScreenVertex a = take(), b = take(), c = take();
+        rasterizeTriangle(a, b, c, floats, cull, width, height, pipeline);
+    }
+}
+
 HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                                 UINT stride) {
     if (!inScene_ || type != D3DPT_TRIANGLELIST || primitiveCount == 0 ||
@@ -219,13 +262,31 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         stride < sizeof(TransformedColorVertex)) {
         return D3DERR_INVALIDCALL;
     }
+    FrameRecord& frame = recordWrite();
+    frame.put(FrameRecord::Entry::DrawUser);
+    frame.put(primitiveCount);
+    frame.put(stride);
+    frame.putBytes(vertices, std::size_t{3} * primitiveCount * stride);
+    // Drawn from the caller's memory, which holds what was recorded.
+    if (!holdingBack_) drawUser(primitiveCount, static_cast<const BYTE*>(vertices), stride);
+    // Direct3D leaves stream 0 unset after drawing from user memory.
+    SetStreamSource(0, nullptr, 0, 0);
+    return S_OK;
+}
+
+void Device::runUser(FrameRecord::Reader& reader) {
+    const auto primitiveCount = reader.get<UINT>();
+    const auto stride = reader.get<UINT>();
+    drawUser(primitiveCount, reader.take(std::size_t{3} * primitiveCount * stride), stride);
+}
+
+void Device::drawUser(UINT primitiveCount, const BYTE* bytes, UINT stride) {
     const FragmentState state =
         readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
     if (state.depthTest) depthBuffer_->materialize();
     const PixelShading shading{pixelStage_, pixelContext(), 4};
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
-    const auto* bytes = static_cast<const BYTE*>(vertices);
     const auto vertexAt = [&](std::size_t i) {
         TransformedColorVertex v;
         std::memcpy(&v, bytes + i * stride, sizeof v);
@@ -237,9 +298,6 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
                                              vertexAt(first + 2)};
         drawTransformed(v, pipeline, cull);
     }
-    // Direct3D leaves stream 0 unset after drawing from user memory.
-    SetStreamSource(0, nullptr, 0, 0);
-    return S_OK;
 }
 
 HRESULT Device::drawLineQuads(const TransformedColorVertex* corners, UINT quadCount) {
@@ -247,6 +305,27 @@ HRESULT Device::drawLineQuads(const TransformedColorVertex* corners, UINT quadCo
         fvf_ != kTransformedColorFvf) {
         return D3DERR_INVALIDCALL;
     }
+    const std::size_t bytes = std::size_t{4} * quadCount * sizeof(TransformedColorVertex);
+    FrameRecord& frame = recordWrite();
+    frame.put(FrameRecord::Entry::DrawLineQuads);
+    frame.put(quadCount);
+    frame.putBytes(corners, bytes);
+    // Drawn from the caller's memory, which holds what was recorded.
+    if (!holdingBack_) drawQuads(corners, quadCount);
+    SetStreamSource(0, nullptr, 0, 0);  // as DrawPrimitiveUP leaves it
+    return S_OK;
+}
+
+void Device::runLineQuads(FrameRecord::Reader& reader) {
+    const auto quadCount = reader.get<UINT>();
+    const std::size_t bytes = std::size_t{4} * quadCount * sizeof(TransformedColorVertex);
+    // The record keeps no alignment: the corners are copied out of it.
+    lineQuadCorners_.resize(std::size_t{4} * quadCount);
+    std::memcpy(lineQuadCorners_.data(), reader.take(bytes), bytes);
+    drawQuads(lineQuadCorners_.data(), quadCount);
+}
+
+void Device::drawQuads(const TransformedColorVertex* corners, UINT quadCount) {
     const FragmentState state =
         readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
     if (state.depthTest) depthBuffer_->materialize();
@@ -266,8 +345,6 @@ HRESULT Device::drawLineQuads(const TransformedColorVertex* corners, UINT quadCo
         drawTransformed(first, pipeline, cull);
         drawTransformed(second, pipeline, cull);
     }
-    SetStreamSource(0, nullptr, 0, 0);  // as DrawPrimitiveUP leaves it
-    return S_OK;
 }
 
 }  // namespace d3d

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/d3d/cpu_features.h"
 #include "platform/d3d/device.h"
@@ -37,6 +39,34 @@ std::uint32_t sourceOver(std::uint32_t source, std::uint32_t back) {
     return result;
 }
 
+namespace {
+
+// Where an overlay goes; its pixels follow it in the frame's record.
+struct OverlayPlacement {
+    int left, top, width, height;
+};
+
+// The recorded overlay blended over the back buffer's rows (width pixels
+// each). The record keeps no alignment, so each source row is copied out
+// before the lanes load it.
+void paintOverlay(const BYTE* data, std::size_t, std::uint32_t* pixels, UINT width, UINT) {
+    OverlayPlacement at;
+    std::memcpy(&at, data, sizeof at);
+    const BYTE* source = data + sizeof at;
+    static std::vector<std::uint32_t> row;
+    row.resize(static_cast<std::size_t>(at.width));
+    const std::size_t rowBytes = row.size() * sizeof(std::uint32_t);
+    const OverlayRowBlend blendRow =
+        simd::withLanes(simd::selected(), []<class L>(L) { return overlayRowBlend<L>(); });
+    for (int y = 0; y < at.height; ++y) {
+        std::memcpy(row.data(), source + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+        blendRow(pixels + static_cast<std::size_t>(at.top + y) * width + at.left, row.data(),
+                 at.width);
+    }
+}
+
+}  // namespace
+
 HRESULT Device::blendOverlay(int left, int top, int width, int height,
                              const std::uint32_t* pixels) {
     const int backWidth = static_cast<int>(backBuffer_.width);
@@ -45,15 +75,14 @@ HRESULT Device::blendOverlay(int left, int top, int width, int height,
         left < 0 || top < 0 || left > backWidth - width || top > backHeight - height) {
         return D3DERR_INVALIDCALL;
     }
-    backBuffer_.materialize();
-    const OverlayRowBlend blendRow =
-        simd::withLanes(simd::selected(), []<class L>(L) { return overlayRowBlend<L>(); });
-    for (int y = 0; y < height; ++y) {
-        std::uint32_t* row = backBuffer_.row(static_cast<UINT>(top + y)) + left;
-        const std::uint32_t* source = pixels + static_cast<std::ptrdiff_t>(y) * width;
-        blendRow(row, source, width);
-    }
-    backBuffer_.touch(left, top, left + width, top + height);
+    // Recorded with the frame, so that a frame held back replays it.
+    const OverlayPlacement at{left, top, width, height};
+    const std::size_t pixelBytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof *pixels;
+    overlayData_.resize(sizeof at + pixelBytes);
+    std::memcpy(overlayData_.data(), &at, sizeof at);
+    if (pixelBytes != 0) std::memcpy(overlayData_.data() + sizeof at, pixels, pixelBytes);
+    drawOverlay(overlayData_.data(), overlayData_.size(), paintOverlay);
     return S_OK;
 }
 

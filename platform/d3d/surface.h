@@ -10,6 +10,9 @@
 
 namespace d3d {
 
+// Tells the device that made a surface that one of its planes is being locked.
+void beforePlaneLock(IDirect3DDevice9* device);
+
 // A view of one plane; it holds a reference on the device that owns it.
 template <class Pixel>
 class Surface final : public RefCounted<IDirect3DSurface9> {
@@ -26,6 +29,7 @@ public:
     }
     HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD) override {
         if (locked == nullptr || rect != nullptr || plane_.locked) return D3DERR_INVALIDCALL;
+        beforePlaneLock(device_);
         plane_.lock();
         *locked = {plane_.pitch(), plane_.pixels.data()};
         return S_OK;

@@ -36,6 +36,10 @@ public:
     // video surface there is nothing to show and it succeeds.
     bool show();
 
+    // True when the window must be shown the back buffer again though it
+    // has not changed; elsewhere the window keeps what it was shown.
+    bool windowNeedsRepaint() { return x11_ != nullptr && x11_->windowNeedsRepaint(); }
+
     // True when frames go to the X11 window without SDL.
     bool putsToX11() const { return x11_ != nullptr; }
 

@@ -234,6 +234,7 @@ struct X11Presenter::State {
         frameImage.reset();
         windowImage.reset();
         if (gc != nullptr && display != nullptr) XFreeGC(display, gc);
+        if (watcher != nullptr) XCloseDisplay(watcher);
     }
 
     // Shared memory first while the server has taken it; zero at first.
@@ -346,6 +347,10 @@ struct X11Presenter::State {
     Display* display = nullptr;
     Window window = 0;
     GC gc = nullptr;
+    // A connection of our own for the window's Expose and structure events:
+    // selecting them on SDL's would replace the events SDL selected.
+    Display* watcher = nullptr;
+    bool watched = false;  // the watcher was asked for
     PixelFormat format;
     bool sharedMemory = true;  // until the server could not attach a segment
     int width = 0, height = 0;
@@ -422,6 +427,32 @@ void X11Presenter::forgetDisplay() {
     for (Image* image : {state_->frameImage.get(), state_->windowImage.get()}) {
         if (image != nullptr) image->display = nullptr;
     }
+}
+
+bool X11Presenter::windowNeedsRepaint() {
+    // Connected when first asked, not to delay the first frame; what the
+    // window lost before then is not known, so it is put once more.
+    State& state = *state_;
+    if (!state.watched) {
+        state.watched = true;
+        state.watcher = XOpenDisplay(DisplayString(state.display));
+        if (state.watcher != nullptr) {
+            XSelectInput(state.watcher, state.window, ExposureMask | StructureNotifyMask);
+            XSync(state.watcher, False);
+        }
+        return true;
+    }
+    // Without a watcher nothing says when the window lost its pixels.
+    Display* watcher = state.watcher;
+    if (watcher == nullptr) return true;
+    bool lost = false;
+    while (XPending(watcher) > 0) {
+        XEvent event;
+        XNextEvent(watcher, &event);
+        lost = lost || event.type == Expose || event.type == MapNotify ||
+               event.type == ConfigureNotify;
+    }
+    return lost;
 }
 
 X11Presenter::Transport X11Presenter::transport() const {

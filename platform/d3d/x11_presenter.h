@@ -40,6 +40,10 @@ public:
     // changed its size since the last put is shown at its new size.
     bool put();
 
+    // True when the window lost what it showed since last asked (an Expose,
+    // a map, a resize): the frame must be put again even if it is the same.
+    bool windowNeedsRepaint();
+
     // The display was closed under us: the destructor frees our memory only.
     void forgetDisplay();
 

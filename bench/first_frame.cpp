@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// Start-up as a user sees it: from exec to the window's first non-black
+// pixels, and from the window's map to them, over several runs of one
+// program started in the current directory.
+// Usage: first_frame RUNS PROGRAM [ARGS...]; prints the medians in ms.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "bench/window_watch.h"
+
+namespace {
+
+struct Run {
+    double toMap = 0, toFirst = 0;
+};
+
+bool anyContent(WindowWatch& watch) {
+    int width = 0, height = 0;
+    const auto pixels = watch.capture(&width, &height);
+    return std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0; });
+}
+
+std::optional<Run> runOnce(WindowWatch& watch, char** argv) {
+    Display* display = watch.display();
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSync(display, False);
+    watch.drain();
+    const std::int64_t start = nowNs();
+    const pid_t child = fork();
+    if (child == 0) {
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    std::optional<Run> result;
+    std::optional<std::int64_t> mapped;
+    const std::int64_t end = start + 10'000'000'000;
+    while (!result && nowNs() < end) {
+        if (XPending(display) == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        const std::int64_t at = nowNs();
+        if (event.type == MapNotify && !mapped) {
+            mapped = at;
+            watch.watch(event.xmap.window);
+            if (anyContent(watch)) result = Run{0, 0};
+        } else if (event.type == watch.damageEventBase() + XDamageNotify && mapped) {
+            watch.drain();
+            if (anyContent(watch)) result = Run{0, 0};
+        }
+        if (result) {
+            result->toMap = static_cast<double>(*mapped - start) / 1e6;
+            result->toFirst = static_cast<double>(at - start) / 1e6;
+        }
+    }
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    kill(child, SIGTERM);
+    waitpid(child, nullptr, 0);
+    return result;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: first_frame RUNS PROGRAM [ARGS...]\n");
+        return 2;
+    }
+    const int runs = std::stoi(argv[1]);
+    WindowWatch watch;
+    std::vector<double> toFirst, mapToFirst;
+    for (int i = 0; i < runs; ++i) {
+        const auto run = runOnce(watch, argv + 2);
+        if (!run) {
+            std::fprintf(stderr, "first_frame: no frame from %s\n", argv[2]);
+            return 1;
+        }
+        toFirst.push_back(run->toFirst);
+        mapToFirst.push_back(run->toFirst - run->toMap);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::printf(
+        "%s runs %d exec to first frame median %.1f ms (min %.1f); map to first frame %.1f\n",
+        argv[2], runs, median(toFirst), *std::min_element(toFirst.begin(), toFirst.end()),
+        median(mapToFirst));
+    return 0;
+}

@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The running program against bare SDL programs, measured from outside as a
+# user sees them, on one private Xvfb server, the programs taking turns:
+#   latency      XTest presses of '1' to the first change of the window that
+#                shows the white dot moved (key_latency), against bare_poll_flip
+#   first frame  exec to the window's first non-black pixels (first_frame)
+#   cpu          the process's and the X server's CPU after a minute without
+#                keys (at rest) and in the first seconds (in motion), against
+#                bare_flip
+#   hog          frame intervals over 20 ms with stress-ng on every core
+#                (frame_intervals), against bare_flip
+# Usage: bench/run_outside.sh [build-dir] [part...]   (parts: latency first cpu hog; all by default)
+# PRESSES, RUNS, REST_WAIT, CPU_SECONDS and HOG_SECONDS change the sizes; VELMORA names
+# another build of the program to measure.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+shift || true
+parts="${*:-latency first cpu hog}"
+presses="${PRESSES:-200}"
+runs="${RUNS:-20}"
+rest_wait="${REST_WAIT:-65}"
+cpu_seconds="${CPU_SECONDS:-20}"
+hog_seconds="${HOG_SECONDS:-60}"
+ticks_per_second="$(getconf CLK_TCK)"
+velmora="${VELMORA:-$build/velmora}"  # another build of the program may be compared
+bare_flip="$build/bench/bare_flip"
+bare_poll="$build/bench/bare_poll_flip"
+
+work="$(mktemp -d)"
+server=""
+program=""
+hog=""
+cleanup() {
+    for pid in $hog $program $server; do
+        kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1)"
+
+# Starts a program in runtime/, as the program is run; its pid in $program.
+start() {
+    (cd "$root/runtime" && exec "$@") >"$work/out.log" 2>&1 &
+    program=$!
+}
+stop() {
+    kill -TERM "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+    program=""
+}
+cpu_ticks() {  # utime + stime; the fields after the parenthesised name
+    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
+# The program's and the server's share of a core over cpu_seconds.
+cpu_of() {
+    local p0 s0 p1 s1
+    p0="$(cpu_ticks "$program")"
+    s0="$(cpu_ticks "$server")"
+    sleep "$cpu_seconds"
+    p1="$(cpu_ticks "$program")"
+    s1="$(cpu_ticks "$server")"
+    awk -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v hz="$ticks_per_second" -v t="$cpu_seconds" \
+        'BEGIN { printf "process %.2f%% of a core, X server %.2f%%\n", 100 * p / hz / t, 100 * s / hz / t }'
+}
+
+for part in $parts; do
+    case "$part" in
+    latency)
+        start "$velmora"
+        sleep 3
+        echo "latency: $("$build/bench/key_latency" "FPS: " "$presses")"
+        stop
+        start "$bare_poll"
+        sleep 1
+        echo "latency: $("$build/bench/key_latency" "bare poll flip" "$presses")"
+        stop
+        ;;
+    first)
+        for p in "$velmora" "$bare_poll"; do
+            echo "first frame: $(cd "$root/runtime" && "$build/bench/first_frame" "$runs" "$p")"
+        done
+        ;;
+    cpu)
+        start "$velmora"
+        sleep 2
+        echo "cpu in motion, velmora: $(cpu_of)"
+        sleep "$rest_wait"
+        echo "cpu at rest, velmora: $(cpu_of)"
+        stop
+        start "$bare_flip"
+        sleep 2
+        echo "cpu, bare_flip: $(cpu_of)"
+        stop
+        ;;
+    hog)
+        stress-ng --cpu "$(nproc)" --quiet &
+        hog=$!
+        sleep 2
+        start "$velmora"
+        echo "hog: $("$build/bench/frame_intervals" "FPS: " "$hog_seconds")"
+        stop
+        start "$bare_flip"
+        echo "hog: $("$build/bench/frame_intervals" "bare flip" "$hog_seconds")"
+        stop
+        kill -TERM "$hog" 2>/dev/null || true
+        wait "$hog" 2>/dev/null || true
+        hog=""
+        ;;
+    *) echo "unknown part: $part" >&2; exit 2 ;;
+    esac
+done
