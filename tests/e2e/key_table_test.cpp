@@ -298,7 +298,9 @@ TEST_F(KeyTableTest, PauseFreezesTheBodyWhileViewAndSelectionKeysWorkAndOStepsOn
     press(XK_o);
     const Picture stepped = capture();
     EXPECT_GT(differing(stepped, selected), 50) << "o did not step";
-    EXPECT_GT(std::abs(centroid(stepped, kYellow).y - centroid(selected, kYellow).y), 0.3);
+    // How far depends on where in the swing the pause fell (on a loaded
+    // machine, later in the drop): any step moves the body's centre.
+    EXPECT_GT(std::abs(centroid(stepped, kYellow).y - centroid(selected, kYellow).y), 0.05);
     waitFrames(10);
     EXPECT_EQ(differing(capture(), stepped), 0) << "o stepped more than once";
     EXPECT_TRUE(captionSaysPaused()) << x_.caption(window_);
