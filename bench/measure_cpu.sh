@@ -26,19 +26,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 "${VELMORA_BENCH_SCREEN:-1024x768x24}" -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$root/bench/private_xvfb.sh"
+start_private_xvfb "${VELMORA_BENCH_SCREEN:-1024x768x24}"
 
-cpu_ticks() {  # utime + stime; the fields after the parenthesised name
-    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
-}
 
 # Runs a program in runtime/ and leaves the CPU ticks it takes over the window
 # in $ticks; not in a subshell, so that the exit trap knows the program's pid.

@@ -40,14 +40,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-server=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$root/bench/private_xvfb.sh"
+start_private_xvfb 1024x768x24
 echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1)"
 
 # Starts a program in runtime/, as the program is run; its pid in $program.
@@ -59,9 +53,6 @@ stop() {
     kill -TERM "$program" 2>/dev/null || true
     wait "$program" 2>/dev/null || true
     program=""
-}
-cpu_ticks() {  # utime + stime; the fields after the parenthesised name
-    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
 }
 # The program's and the server's share of a core over cpu_seconds.
 cpu_of() {

@@ -170,6 +170,8 @@ private:
     void runClear(FrameRecord::Reader& reader);
     void runIndexed(FrameRecord::Reader& reader);
     void runUser(FrameRecord::Reader& reader);
+    template <class Draw>
+    void withTransformedPipeline(Draw&& draw);
     void drawUser(UINT primitiveCount, const BYTE* vertices, UINT stride);
     void runLineQuads(FrameRecord::Reader& reader);
     void drawQuads(const TransformedColorVertex* corners, UINT quadCount);

@@ -280,24 +280,33 @@ void Device::runUser(FrameRecord::Reader& reader) {
     drawUser(primitiveCount, reader.take(std::size_t{3} * primitiveCount * stride), stride);
 }
 
-void Device::drawUser(UINT primitiveCount, const BYTE* bytes, UINT stride) {
+// The pipeline of a draw of pre-transformed, coloured corners, handed to
+// draw with the cull mode.
+template <class Draw>
+void Device::withTransformedPipeline(Draw&& draw) {
     const FragmentState state =
         readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
     if (state.depthTest) depthBuffer_->materialize();
     const PixelShading shading{pixelStage_, pixelContext(), 4};
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
+    draw(pipeline, cull);
+}
+
+void Device::drawUser(UINT primitiveCount, const BYTE* bytes, UINT stride) {
     const auto vertexAt = [&](std::size_t i) {
         TransformedColorVertex v;
         std::memcpy(&v, bytes + i * stride, sizeof v);
         return v;
     };
-    for (UINT p = 0; p < primitiveCount; ++p) {
-        const std::size_t first = std::size_t{p} * 3;
-        const TransformedColorVertex v[3] = {vertexAt(first), vertexAt(first + 1),
-                                             vertexAt(first + 2)};
-        drawTransformed(v, pipeline, cull);
-    }
+    withTransformedPipeline([&](PixelPipeline& pipeline, D3DCULL cull) {
+        for (UINT p = 0; p < primitiveCount; ++p) {
+            const std::size_t first = std::size_t{p} * 3;
+            const TransformedColorVertex v[3] = {vertexAt(first), vertexAt(first + 1),
+                                                 vertexAt(first + 2)};
+            drawTransformed(v, pipeline, cull);
+        }
+    });
 }
 
 HRESULT Device::drawLineQuads(const TransformedColorVertex* corners, UINT quadCount) {
@@ -326,25 +335,22 @@ void Device::runLineQuads(FrameRecord::Reader& reader) {
 }
 
 void Device::drawQuads(const TransformedColorVertex* corners, UINT quadCount) {
-    const FragmentState state =
-        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
-    if (state.depthTest) depthBuffer_->materialize();
-    const PixelShading shading{pixelStage_, pixelContext(), 4};
-    PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
-    const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
-    const int width = static_cast<int>(setup_.width), height = static_cast<int>(setup_.height);
-    for (UINT q = 0; q < quadCount; ++q) {
-        const TransformedColorVertex* quad = corners + std::size_t{q} * 4;
-        const TransformedColorVertex first[3] = {quad[0], quad[1], quad[2]};
-        const TransformedColorVertex second[3] = {quad[2], quad[1], quad[3]};
-        if (flatten(first, pipeline) && !pipeline.needsDepth() && sameColorAndW(quad[0], quad[3]) &&
-            rasterizeFlatQuad(placed(quad[0]), placed(quad[1]), placed(quad[2]), placed(quad[3]),
-                              cull, width, height, pipeline)) {
-            continue;
+    withTransformedPipeline([&](PixelPipeline& pipeline, D3DCULL cull) {
+        const int width = static_cast<int>(setup_.width), height = static_cast<int>(setup_.height);
+        for (UINT q = 0; q < quadCount; ++q) {
+            const TransformedColorVertex* quad = corners + std::size_t{q} * 4;
+            const TransformedColorVertex first[3] = {quad[0], quad[1], quad[2]};
+            const TransformedColorVertex second[3] = {quad[2], quad[1], quad[3]};
+            if (flatten(first, pipeline) && !pipeline.needsDepth() &&
+                sameColorAndW(quad[0], quad[3]) &&
+                rasterizeFlatQuad(placed(quad[0]), placed(quad[1]), placed(quad[2]),
+                                  placed(quad[3]), cull, width, height, pipeline)) {
+                continue;
+            }
+            drawTransformed(first, pipeline, cull);
+            drawTransformed(second, pipeline, cull);
         }
-        drawTransformed(first, pipeline, cull);
-        drawTransformed(second, pipeline, cull);
-    }
+    });
 }
 
 }  // namespace d3d
