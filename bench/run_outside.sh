@@ -11,7 +11,7 @@
 #   hog          frame intervals over 20 ms with stress-ng on every core
 #                (frame_intervals), against bare_flip
 # Usage: bench/run_outside.sh [build-dir] [part...]   (parts: latency first cpu hog; all by default)
-# PRESSES, RUNS, REST_WAIT, CPU_SECONDS and HOG_SECONDS change the sizes; VELMORA names
+# PRESSES, RUNS, REST_WAIT, CPU_SECONDS, HOG_SECONDS and HOG_ROUNDS change the sizes; VELMORA names
 # another build of the program to measure.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,6 +23,7 @@ runs="${RUNS:-20}"
 rest_wait="${REST_WAIT:-65}"
 cpu_seconds="${CPU_SECONDS:-20}"
 hog_seconds="${HOG_SECONDS:-60}"
+hog_rounds="${HOG_ROUNDS:-2}"
 ticks_per_second="$(getconf CLK_TCK)"
 velmora="${VELMORA:-$build/velmora}"  # another build of the program may be compared
 bare_flip="$build/bench/bare_flip"
@@ -99,12 +100,22 @@ for part in $parts; do
         stress-ng --cpu "$(nproc)" --quiet &
         hog=$!
         sleep 2
-        start "$velmora"
-        echo "hog: $("$build/bench/frame_intervals" "FPS: " "$hog_seconds")"
-        stop
-        start "$bare_flip"
-        echo "hog: $("$build/bench/frame_intervals" "bare flip" "$hog_seconds")"
-        stop
+        # In turns, the order flipped each round, so that neither program
+        # always meets the hog first.
+        for round in $(seq "$hog_rounds"); do
+            order="velmora bare"
+            [ $((round % 2)) -eq 0 ] && order="bare velmora"
+            for which in $order; do
+                if [ "$which" = velmora ]; then
+                    start "$velmora"
+                    echo "hog: $("$build/bench/frame_intervals" "FPS: " "$hog_seconds")"
+                else
+                    start "$bare_flip"
+                    echo "hog: $("$build/bench/frame_intervals" "bare flip" "$hog_seconds")"
+                fi
+                stop
+            done
+        done
         kill -TERM "$hog" 2>/dev/null || true
         wait "$hog" 2>/dev/null || true
         hog=""
