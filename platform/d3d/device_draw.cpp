@@ -342,13 +342,13 @@ void Device::drawQuads(const TransformedColorVertex* corners, UINT quadCount) {
         for (UINT q = 0; q < quadCount; ++q) {
             const TransformedColorVertex* quad = corners + std::size_t{q} * 4;
             const TransformedColorVertex first[3] = {quad[0], quad[1], quad[2]};
-            const TransformedColorVertex second[3] = {quad[2], quad[1], quad[3]};
             if (flatten(first, pipeline) && !pipeline.needsDepth() &&
                 sameColorAndW(quad[0], quad[3]) &&
                 rasterizeFlatQuad(placed(quad[0]), placed(quad[1]), placed(quad[2]),
                                   placed(quad[3]), cull, width, height, pipeline)) {
                 continue;
             }
+            const TransformedColorVertex second[3] = {quad[2], quad[1], quad[3]};
             drawTransformed(first, pipeline, cull);
             drawTransformed(second, pipeline, cull);
         }
