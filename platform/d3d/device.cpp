@@ -252,8 +252,10 @@ void Device::run(FrameRecord::Entry entry, FrameRecord::Reader& reader) {
 
 // The held-back frame drawn from its record: the state at its start, then
 // each call in order. It ends in the state the calls left, which is the
-// device's now.
+// device's now, but for the render states set since the last write, which
+// are in no entry yet and are kept as they are.
 void Device::replay() {
+    const RenderStates live = renderStates_;
     FrameRecord::Reader reader(record_, 0);
     while (!reader.done()) {
         const auto entry = reader.get<FrameRecord::Entry>();
@@ -298,6 +300,8 @@ void Device::replay() {
                 break;
         }
     }
+    for (const D3DRENDERSTATETYPE state : unrecordedStates_)
+        renderStates_.assign(state, live[state]);
 }
 
 void Device::drawOverlay(const void* data, std::size_t size, OverlayPaint paint) {

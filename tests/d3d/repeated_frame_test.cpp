@@ -184,6 +184,29 @@ TEST_F(RepeatedFrame, ALockInAHeldBackFrameSeesThatFrameSoFar) {
     EXPECT_EQ(countColor(base.clear & 0xFFFFFF), 800 * 600);
 }
 
+// A state set after a frame's last draw is in no entry yet: replaying the
+// frame, once it differs, must leave it as the caller set it.
+TEST_F(RepeatedFrame, AStateSetAfterTheLastDrawOutlivesTheReplay) {
+    const auto frame = [&](D3DCOLOR clear, DWORD cullAfter) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
+        device_->BeginScene();
+        device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        // Counter-clockwise on screen: culled by D3DCULL_CCW.
+        const ColoredVertex triangle[3] = {{100, 100, 0.5f, 1, 0xFFFFFFFF},
+                                           {100, 200, 0.5f, 1, 0xFFFFFFFF},
+                                           {200, 100, 0.5f, 1, 0xFFFFFFFF}};
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ColoredVertex));
+        device_->SetRenderState(D3DRS_CULLMODE, cullAfter);
+        device_->EndScene();
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    };
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    for (int i = 0; i < 4; ++i) frame(0x00102030, D3DCULL_NONE);
+    frame(0x00102031, D3DCULL_CCW);  // held back, then replayed
+    frame(0x00102030, D3DCULL_CCW);  // drawn with the cull mode the frame before left
+    EXPECT_EQ(countColor(0xFFFFFF), 0);
+}
+
 TEST_F(RepeatedFrame, OverlayIsPaintedInOrderAndItsDataCompared) {
     const auto paint = [](const BYTE* data, std::size_t, std::uint32_t* pixels, UINT width, UINT) {
         std::uint32_t color;
