@@ -17,6 +17,8 @@ constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STEN
 constexpr DWORD kPositionMask = 0x00E;
 constexpr DWORD kKnownFvf = kPositionMask | D3DFVF_DIFFUSE;
 
+constexpr Device::LineStateValues kLineValues = {D3DZB_FALSE, D3DCULL_NONE, FALSE, FALSE};
+
 // A whole-plane fill is left to the plane (the depth plane's until it is
 // next used); rectangles are filled at once.
 template <class Pixel>
@@ -113,12 +115,9 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     FrameRecord& frame = recordWrite();
     if (count != 0) writtenOutside_ = true;  // a partial clear keeps what was there
     const std::size_t entry = frame.size();
-    frame.put(FrameRecord::Entry::Clear);
-    frame.put(count);
+    frame.put(FrameRecord::Entry::Clear, count);
     frame.putBytes(rects, count * sizeof(D3DRECT));
-    frame.put(flags);
-    frame.put(color);
-    frame.put(z);
+    frame.put(flags, color, z);
     recordedWrite(entry);
     return S_OK;
 }
@@ -192,27 +191,22 @@ void Device::openRecord() {
         record_.clear();
     }
     if (record_.empty()) {
-        record_.put(FrameRecord::Entry::Start);
-        record_.put(renderStates_);
-        record_.put(samplerStates_);
-        record_.put(pixelStage_);
-        record_.put(pixelConstants_);
+        record_.put(FrameRecord::Entry::Start, renderStates_, samplerStates_, pixelStage_,
+                    pixelConstants_);
         recordedStates_ = renderStates_;
         for (const D3DRENDERSTATETYPE state : unrecordedStates_) unrecorded_[state] = false;
         unrecordedStates_.clear();
     }
 }
 
-FrameRecord& Device::recordWrite() {
+FrameRecord& Device::recordStates() {
     FrameRecord& frame = record();
     for (const D3DRENDERSTATETYPE state : unrecordedStates_) {
         unrecorded_[state] = false;
         const DWORD value = renderStates_[state];
         if (value == recordedStates_[state]) continue;
         recordedStates_.assign(state, value);
-        frame.put(FrameRecord::Entry::RenderState);
-        frame.put(state);
-        frame.put(value);
+        frame.put(FrameRecord::Entry::RenderState, state, value);
     }
     unrecordedStates_.clear();
     return frame;
@@ -258,8 +252,10 @@ void Device::run(FrameRecord::Entry entry, FrameRecord::Reader& reader) {
 
 // The held-back frame drawn from its record: the state at its start, then
 // each call in order. It ends in the state the calls left, which is the
-// device's now.
+// device's now, but for the render states set since the last write, which
+// are in no entry yet and are kept as they are.
 void Device::replay() {
+    const RenderStates live = renderStates_;
     FrameRecord::Reader reader(record_, 0);
     while (!reader.done()) {
         const auto entry = reader.get<FrameRecord::Entry>();
@@ -269,10 +265,20 @@ void Device::replay() {
                 reader.read(samplerStates_);
                 pixelStage_ = reader.get<const PixelStage*>();
                 reader.read(pixelConstants_);
+                ++stateChanges_;
                 break;
             case FrameRecord::Entry::RenderState: {
                 const auto state = reader.get<D3DRENDERSTATETYPE>();
                 renderStates_.assign(state, reader.get<DWORD>());
+                ++stateChanges_;
+                break;
+            }
+            case FrameRecord::Entry::LinesBegin:
+                setLineStates(kLineValues, nullptr);
+                break;
+            case FrameRecord::Entry::LinesEnd: {
+                const auto values = reader.get<LineStateValues>();
+                setLineStates(values, reader.get<const PixelStage*>());
                 break;
             }
             case FrameRecord::Entry::SamplerState: {
@@ -294,15 +300,15 @@ void Device::replay() {
                 break;
         }
     }
+    for (const D3DRENDERSTATETYPE state : unrecordedStates_)
+        renderStates_.assign(state, live[state]);
 }
 
 void Device::drawOverlay(const void* data, std::size_t size, OverlayPaint paint) {
     writtenOutside_ = true;
     FrameRecord& frame = recordWrite();
     const std::size_t entry = frame.size();
-    frame.put(FrameRecord::Entry::Overlay);
-    frame.put(paint);
-    frame.put(size);
+    frame.put(FrameRecord::Entry::Overlay, paint, size);
     frame.putBytes(data, size);
     recordedWrite(entry);
 }
@@ -326,11 +332,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
     const HRESULT result = samplerStates_.set(sampler, type, value);
     if (SUCCEEDED(result)) {
-        FrameRecord& frame = record();
-        frame.put(FrameRecord::Entry::SamplerState);
-        frame.put(sampler);
-        frame.put(static_cast<DWORD>(type));
-        frame.put(value);
+        record().put(FrameRecord::Entry::SamplerState, sampler, static_cast<DWORD>(type), value);
     }
     return result;
 }
@@ -428,9 +430,7 @@ HRESULT Device::SetPixelShader(const PixelStage* stage) {
 
 void Device::changePixelStage(const PixelStage* stage) {
     pixelStage_ = stage;
-    FrameRecord& frame = record();
-    frame.put(FrameRecord::Entry::PixelStage);
-    frame.put(stage);
+    record().put(FrameRecord::Entry::PixelStage, stage);
 }
 
 HRESULT Device::GetPixelShader(const PixelStage** stage) {
@@ -439,42 +439,38 @@ HRESULT Device::GetPixelShader(const PixelStage** stage) {
     return S_OK;
 }
 
-namespace {
-
-// What a line draws with: opaque, on top of everything, whichever way it winds.
-constexpr D3DRENDERSTATETYPE kLineStates[] = {D3DRS_ZENABLE, D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE,
-                                              D3DRS_ALPHATESTENABLE};
-constexpr DWORD kLineValues[] = {D3DZB_FALSE, D3DCULL_NONE, FALSE, FALSE};
-
-}  // namespace
-
-void Device::beginLines(LineStates& saved) {
-    saved = {renderStates_[D3DRS_ZENABLE],
-             renderStates_[D3DRS_CULLMODE],
-             renderStates_[D3DRS_ALPHABLENDENABLE],
-             renderStates_[D3DRS_ALPHATESTENABLE],
-             fvf_,
-             vertexStage_,
-             pixelStage_,
-             declaration_};
-    if (declaration_ != nullptr) declaration_->AddRef();
+void Device::setLineStates(const LineStateValues& values, const PixelStage* stage) {
     for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
-        assignRenderState(kLineStates[i], kLineValues[i]);
+        renderStates_.assign(kLineStates[i], values[i]);
+    }
+    pixelStage_ = stage;
+}
+
+// Recorded as one entry each way, which the replay carries out alike: the
+// states a line sets are the record's too, so none of them waits to be
+// recorded before the next write. Those the caller sets in between go
+// through SetRenderState as any other.
+void Device::beginLines(LineStates& saved) {
+    saved = {lineStates(), fvf_, vertexStage_, pixelStage_, declaration_};
+    if (declaration_ != nullptr) declaration_->AddRef();
+    record().put(FrameRecord::Entry::LinesBegin);
+    setLineStates(kLineValues, nullptr);
+    for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
+        recordedStates_.assign(kLineStates[i], kLineValues[i]);
     }
     vertexStage_ = nullptr;
-    assignPixelStage(nullptr);
     // As SetFVF does: the format replaces the declaration.
     rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
     fvf_ = kTransformedColorFvf;
 }
 
 void Device::endLines(const LineStates& saved) {
-    const DWORD values[] = {saved.zEnable, saved.cullMode, saved.alphaBlend, saved.alphaTest};
+    record().put(FrameRecord::Entry::LinesEnd, saved.states, saved.pixelStage);
+    setLineStates(saved.states, saved.pixelStage);
     for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
-        assignRenderState(kLineStates[i], values[i]);
+        recordedStates_.assign(kLineStates[i], saved.states[i]);
     }
     vertexStage_ = saved.vertexStage;
-    assignPixelStage(saved.pixelStage);
     // As SetVertexDeclaration and then, without one, SetFVF with the saved format.
     rebind(declaration_, saved.declaration);
     fvf_ = saved.declaration == nullptr ? saved.fvf : 0;
@@ -493,9 +489,7 @@ HRESULT Device::SetPixelShaderConstantF(UINT start, const float* data, UINT coun
     const HRESULT result = copyConstants(pixelConstants_, start, data, count);
     if (SUCCEEDED(result)) {
         FrameRecord& frame = record();
-        frame.put(FrameRecord::Entry::PixelConstants);
-        frame.put(start);
-        frame.put(count);
+        frame.put(FrameRecord::Entry::PixelConstants, start, count);
         frame.putBytes(data, count * sizeof(Float4));
     }
     return result;

@@ -9,12 +9,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/d3d/buffers.h"
 #include "platform/d3d/create_device_arguments.h"
+#include "platform/d3d/fragment_state.h"
 #include "platform/d3d/frame_record.h"
 #include "platform/d3d/pixel_plane.h"
 #include "platform/d3d/ref_counted.h"
@@ -84,12 +86,18 @@ public:
     HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT count) override;
     HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT count) override;
 
+    // The states a line draws with (opaque, on top of everything, whichever
+    // way it winds), and their values.
+    static constexpr D3DRENDERSTATETYPE kLineStates[] = {
+        D3DRS_ZENABLE, D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE};
+    using LineStateValues = std::array<DWORD, std::size(kLineStates)>;
     // The line object's bracket, one call each way rather than a Get and a
     // Set per state: what a line changes, saved and set for drawing, then
     // put back exactly as the public calls one by one would, states the
     // caller changed in between included.
     struct LineStates {
-        DWORD zEnable, cullMode, alphaBlend, alphaTest, fvf;
+        LineStateValues states;
+        DWORD fvf;
         const VertexStage* vertexStage;
         const PixelStage* pixelStage;
         VertexDeclaration* declaration;  // referenced while saved
@@ -148,7 +156,12 @@ private:
     // The record, with the states changed since they were last put in it:
     // before each write of the planes, so that a state set and set back
     // between two draws costs the record nothing.
-    FrameRecord& recordWrite();
+    FrameRecord& recordWrite() {
+        if (unrecordedStates_.empty() && !record_.empty() && record_.size() <= kRecordLimit)
+            return record_;
+        return recordStates();
+    }
+    FrameRecord& recordStates();  // the rest of recordWrite, when there are states to record
     // Only changes are recorded: the record starts from the state as it is.
     void assignRenderState(D3DRENDERSTATETYPE state, DWORD value) {
         if (renderStates_[state] != value) changeRenderState(state, value);
@@ -158,12 +171,42 @@ private:
     }
     void changeRenderState(D3DRENDERSTATETYPE state, DWORD value) {
         renderStates_.assign(state, value);
+        ++stateChanges_;
         if (!unrecorded_[state]) {
             unrecorded_[state] = true;
             unrecordedStates_.push_back(state);
         }
     }
     void changePixelStage(const PixelStage* stage);
+    void setLineStates(const LineStateValues& values, const PixelStage* stage);
+    // The fragment state the render states give, worked out again only
+    // when one has changed: other than by the line bracket, whose four
+    // states are compared instead, as every line sets and puts them back.
+    const FragmentState& fragmentState() {
+        const LineStateValues lines = lineStates();
+        const bool same =
+            fragmentMemo_ && fragmentMemo_->stateChanges == stateChanges_ &&
+            fragmentMemo_->lineStates[0] == lines[0] && fragmentMemo_->lineStates[1] == lines[1] &&
+            fragmentMemo_->lineStates[2] == lines[2] && fragmentMemo_->lineStates[3] == lines[3];
+        if (!same) {
+            fragmentMemo_ = FragmentMemo{
+                stateChanges_, lines,
+                readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format)};
+        }
+        return fragmentMemo_->state;
+    }
+    LineStateValues lineStates() const {
+        LineStateValues values;
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = renderStates_[kLineStates[i]];
+        return values;
+    }
+    // As SetStreamSource(0, nullptr, 0, 0), which is how Direct3D leaves
+    // stream 0 after a draw from user memory.
+    void unsetStreamZero() {
+        rebind(streams_[0].buffer, static_cast<VertexBuffer*>(nullptr));
+        streams_[0].offset = 0;
+        streams_[0].stride = 0;
+    }
     void recordedWrite(std::size_t entry);
     void replay();
     void run(FrameRecord::Entry entry, FrameRecord::Reader& reader);
@@ -195,6 +238,15 @@ private:
     RenderStates recordedStates_{false};  // as the record has them
     std::vector<D3DRENDERSTATETYPE> unrecordedStates_;
     std::array<bool, D3DRS_BLENDOPALPHA + 1> unrecorded_{};
+
+    // Render states changed other than by the line bracket.
+    std::uint64_t stateChanges_ = 0;
+    struct FragmentMemo {
+        std::uint64_t stateChanges;
+        LineStateValues lineStates;
+        FragmentState state;
+    };
+    std::optional<FragmentMemo> fragmentMemo_;
 
     VertexDeclaration* declaration_ = nullptr;  // bound, not referenced
     DWORD fvf_ = 0;

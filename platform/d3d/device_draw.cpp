@@ -117,11 +117,16 @@ UINT Device::recordClipped(const StageVertex& a, const StageVertex& b, const Sta
                 height = static_cast<float>(setup_.height);
     const D3DCULL cull = static_cast<D3DCULL>(renderStates_[D3DRS_CULLMODE]);
     const int w = static_cast<int>(setup_.width), h = static_cast<int>(setup_.height);
+    // A vertex's place and the varyings read follow one another in it.
+    const std::size_t vertexBytes =
+        sizeof(ScreenPoint) + static_cast<std::size_t>(floats) * sizeof(float);
+    static_assert(sizeof(ScreenVertex) == sizeof(ScreenPoint) + sizeof ScreenVertex::varyings);
     const auto put = [&](const ScreenVertex& first, const ScreenVertex& second,
                          const ScreenVertex& third) {
+        BYTE* at = record_.extend(3 * vertexBytes);
         for (const ScreenVertex* v : {&first, &second, &third}) {
-            record_.put(static_cast<const ScreenPoint&>(*v));
-            record_.putBytes(v->varyings, static_cast<std::size_t>(floats) * sizeof(float));
+            std::memcpy(at, v, vertexBytes);
+            at += vertexBytes;
         }
         if (drawNow != nullptr)
             rasterizeTriangle(first, second, third, floats, cull, w, h, *drawNow);
@@ -176,13 +181,11 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertexIndex,
     const StageContext vertexContext = this->vertexContext();
     const int floats = std::min(varyingCount * 4, pixelStage_->varyingFloatsRead());
     FrameRecord& frame = recordWrite();
-    frame.put(FrameRecord::Entry::DrawIndexed);
-    frame.put(floats);
+    frame.put(FrameRecord::Entry::DrawIndexed, floats);
     const std::size_t countAt = frame.size();
     frame.put(UINT{0});
     // Drawn as it is recorded unless the frame is held back.
-    const FragmentState state =
-        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    const FragmentState& state = fragmentState();
     if (state.depthTest && !holdingBack_) depthBuffer_->materialize();
     const PixelShading shading{pixelStage_, pixelContext(), floats};
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
@@ -236,8 +239,7 @@ void Device::drawTransformed(const TransformedColorVertex (&v)[3], PixelPipeline
 void Device::runIndexed(FrameRecord::Reader& reader) {
     const auto floats = reader.get<int>();
     const auto triangles = reader.get<UINT>();
-    const FragmentState state =
-        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    const FragmentState& state = fragmentState();
     if (state.depthTest) depthBuffer_->materialize();
     const PixelShading shading{pixelStage_, pixelContext(), floats};
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
@@ -263,14 +265,11 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
         return D3DERR_INVALIDCALL;
     }
     FrameRecord& frame = recordWrite();
-    frame.put(FrameRecord::Entry::DrawUser);
-    frame.put(primitiveCount);
-    frame.put(stride);
+    frame.put(FrameRecord::Entry::DrawUser, primitiveCount, stride);
     frame.putBytes(vertices, std::size_t{3} * primitiveCount * stride);
     // Drawn from the caller's memory, which holds what was recorded.
     if (!holdingBack_) drawUser(primitiveCount, static_cast<const BYTE*>(vertices), stride);
-    // Direct3D leaves stream 0 unset after drawing from user memory.
-    SetStreamSource(0, nullptr, 0, 0);
+    unsetStreamZero();
     return S_OK;
 }
 
@@ -284,8 +283,7 @@ void Device::runUser(FrameRecord::Reader& reader) {
 // draw with the cull mode.
 template <class Draw>
 void Device::withTransformedPipeline(Draw&& draw) {
-    const FragmentState state =
-        readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format);
+    const FragmentState& state = fragmentState();
     if (state.depthTest) depthBuffer_->materialize();
     const PixelShading shading{pixelStage_, pixelContext(), 4};
     PixelPipeline pipeline(state, shading, backBuffer_, depthBuffer_ ? &*depthBuffer_ : nullptr);
@@ -315,13 +313,17 @@ HRESULT Device::drawLineQuads(const TransformedColorVertex* corners, UINT quadCo
         return D3DERR_INVALIDCALL;
     }
     const std::size_t bytes = std::size_t{4} * quadCount * sizeof(TransformedColorVertex);
-    FrameRecord& frame = recordWrite();
-    frame.put(FrameRecord::Entry::DrawLineQuads);
-    frame.put(quadCount);
-    frame.putBytes(corners, bytes);
+    BYTE* at = recordWrite().extend(sizeof(FrameRecord::Entry) + sizeof quadCount + bytes);
+    at = FrameRecord::write(FrameRecord::write(at, FrameRecord::Entry::DrawLineQuads), quadCount);
+    // The line object draws a segment a call: its quad copied at its fixed size.
+    if (quadCount == 1) {
+        std::memcpy(at, corners, 4 * sizeof(TransformedColorVertex));
+    } else {
+        std::memcpy(at, corners, bytes);
+    }
     // Drawn from the caller's memory, which holds what was recorded.
     if (!holdingBack_) drawQuads(corners, quadCount);
-    SetStreamSource(0, nullptr, 0, 0);  // as DrawPrimitiveUP leaves it
+    unsetStreamZero();  // as DrawPrimitiveUP leaves it
     return S_OK;
 }
 
@@ -340,13 +342,13 @@ void Device::drawQuads(const TransformedColorVertex* corners, UINT quadCount) {
         for (UINT q = 0; q < quadCount; ++q) {
             const TransformedColorVertex* quad = corners + std::size_t{q} * 4;
             const TransformedColorVertex first[3] = {quad[0], quad[1], quad[2]};
-            const TransformedColorVertex second[3] = {quad[2], quad[1], quad[3]};
             if (flatten(first, pipeline) && !pipeline.needsDepth() &&
                 sameColorAndW(quad[0], quad[3]) &&
                 rasterizeFlatQuad(placed(quad[0]), placed(quad[1]), placed(quad[2]),
                                   placed(quad[3]), cull, width, height, pipeline)) {
                 continue;
             }
+            const TransformedColorVertex second[3] = {quad[2], quad[1], quad[3]};
             drawTransformed(first, pipeline, cull);
             drawTransformed(second, pipeline, cull);
         }

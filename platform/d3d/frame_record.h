@@ -33,6 +33,8 @@ public:
         DrawUser,
         DrawLineQuads,
         Overlay,
+        LinesBegin,  // the line object's states set for drawing
+        LinesEnd,    // and put back, to the values it carries
     };
 
     bool empty() const { return used_ == 0; }
@@ -48,17 +50,29 @@ public:
         std::swap(clearedFirst, other.clearedFirst);
     }
 
-    // Put once per call and value made, so kept to a copy into memory that
-    // is there already.
-    template <class T>
-    void put(const T& value) {
-        static_assert(std::is_trivially_copyable_v<T>);
-        putBytes(&value, sizeof value);
+    // Put once per call and value made: one check for room however many
+    // values an entry holds, then copies of their fixed sizes.
+    template <class... T>
+    void put(const T&... values) {
+        BYTE* at = extend((sizeof values + ...));
+        ((at = write(at, values)), ...);
     }
     void putBytes(const void* data, std::size_t size) {
-        if (bytes_.size() - used_ < size) bytes_.resize(2 * (used_ + size));
-        if (size != 0) std::memcpy(bytes_.data() + used_, data, size);
+        if (size != 0) std::memcpy(extend(size), data, size);
+    }
+    // Room for size more bytes at the end, to be written through the
+    // pointer returned.
+    BYTE* extend(std::size_t size) {
+        if (bytes_.size() - used_ < size) grow(size);
+        BYTE* at = bytes_.data() + used_;
         used_ += size;
+        return at;
+    }
+    template <class T>
+    static BYTE* write(BYTE* at, const T& value) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        std::memcpy(at, &value, sizeof value);
+        return at + sizeof value;
     }
     // A value put earlier, at that offset, replaced.
     template <class T>
@@ -102,6 +116,8 @@ public:
     };
 
 private:
+    [[gnu::noinline]] void grow(std::size_t size) { bytes_.resize(2 * (used_ + size)); }
+
     std::vector<BYTE> bytes_;  // the first used_ of them
     std::size_t used_ = 0;
 };

@@ -6,18 +6,12 @@
 
 namespace d3d {
 
-SpanPath choosePath(const FragmentState& state, bool flatColor, bool stageLoop) {
-    if (state.depthTest) return SpanPath::DepthTested;
-    if (flatColor && writesOnly(state)) return SpanPath::DirectFill;
-    if (stageLoop) return SpanPath::StageLoop;
-    return SpanPath::RowWriter;
-}
-
 void PixelPipeline::shadeSpan(int y, int lo, int hi, const float* base, const float* step) {
     const int count = hi - lo + 1;
     std::uint32_t* target = color_.row(static_cast<UINT>(y)) + lo;
     const VaryingRow row{base + 1, step + 1, shading_.varyingFloats};
     std::uint32_t colours[kRun];
+    if (path_ == SpanPath::RowWriter && writer_ == nullptr) writer_ = chooseRowWriter(state_);
     for (int first = 0; first < count; first += kRun) {
         const int n = std::min(kRun, count - first);
         if (flat_) {

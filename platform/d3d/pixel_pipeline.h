@@ -58,7 +58,13 @@ enum class SpanPath {
     DepthTested,  // shaded a run at a time, then each pixel through depth and the rest
 };
 
-SpanPath choosePath(const FragmentState& state, bool flatColor, bool stageLoop);
+// Inline: chosen again for each triangle of pre-transformed corners.
+inline SpanPath choosePath(const FragmentState& state, bool flatColor, bool stageLoop) {
+    if (state.depthTest) return SpanPath::DepthTested;
+    if (flatColor && writesOnly(state)) return SpanPath::DirectFill;
+    if (stageLoop) return SpanPath::StageLoop;
+    return SpanPath::RowWriter;
+}
 
 class PixelPipeline {
 public:
@@ -126,10 +132,7 @@ public:
     }
 
 private:
-    void setPath() {
-        path_ = choosePath(state_, flat_.has_value(), stageLoop_.has_value());
-        if (path_ == SpanPath::RowWriter && writer_ == nullptr) writer_ = chooseRowWriter(state_);
-    }
+    void setPath() { path_ = choosePath(state_, flat_.has_value(), stageLoop_.has_value()); }
     void shadeSpan(int y, int lo, int hi, const float* base, const float* step);
     static constexpr int kRun = 64;  // pixels shaded at a time
 
@@ -152,7 +155,7 @@ private:
     std::optional<BlendedRowLoop> stageLoop_;
     std::optional<std::uint32_t> flat_;
     SpanPath path_ = SpanPath::DepthTested;
-    RowWriter writer_ = nullptr;  // chosen when the path first needs it
+    RowWriter writer_ = nullptr;  // chosen at the first span that needs it
 };
 
 }  // namespace d3d

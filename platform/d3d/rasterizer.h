@@ -91,8 +91,45 @@ public:
     }
 
 private:
+    friend class PackedStepper;
     // Left unset by the default constructor: a walk reads only the edges it set up.
     std::int64_t q_, r_, d_, stepQ_, stepR_;
+};
+
+// An EdgeStepper whose quotient and remainder share one word: the quotient
+// in the high 32 bits, the remainder in the low ones raised by 2^32 - d, so
+// that the step's add itself carries into the quotient when the remainder
+// reaches d, and only the raise is put back then. It holds where d is
+// below 2^31 (a remainder and its step are then told apart from raised
+// ones) and the quotient stays within 32 bits for the rows stepped, which
+// is so for edges of any size on screen.
+class PackedStepper {
+public:
+    static bool fits(const EdgeStepper& s, std::int64_t rows) {
+        constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+        const std::int64_t stepQ = s.stepQ_ < 0 ? -s.stepQ_ : s.stepQ_;
+        return s.d_ < (std::int64_t{1} << 31) && s.q_ < kLimit && s.q_ > -kLimit &&
+               stepQ < kLimit && rows < kLimit && (stepQ + 1) * rows < kLimit;
+    }
+    explicit PackedStepper(const EdgeStepper& s)
+        : raise_(static_cast<std::uint32_t>(kOne - s.d_)),
+          value_(s.q_ * kOne + s.r_ + raise_),
+          step_(s.stepQ_ * kOne + s.stepR_) {}
+
+    std::int64_t quotient() const { return value_ >> 32; }
+    void next() {
+        value_ += step_;
+        value_ += static_cast<std::uint32_t>(value_) < raise_ ? std::int64_t{raise_} : 0;
+    }
+    void unpackInto(EdgeStepper& s) const {
+        s.q_ = quotient();
+        s.r_ = static_cast<std::uint32_t>(value_) - raise_;
+    }
+
+private:
+    static constexpr std::int64_t kOne = std::int64_t{1} << 32;
+    std::uint32_t raise_;
+    std::int64_t value_, step_;
 };
 
 // One edge of a polygon, from corner i to corner j: its edge function at a
@@ -108,16 +145,9 @@ struct PolygonEdge {
     std::int64_t divisor() const { return kSub * (dy > 0 ? dy : -dy); }
 };
 
-// Rows first .. last between two stepped edges. Rows are most of a thin
-// line's cost, so this loop is kept apart from the walk (its registers are
-// its own, and row is a copy that no pixel store can be taken to change),
-// and columns are clamped only where the polygon reaches past a side of the
-// target.
-template <bool kClampColumns, class Row>
-[[gnu::noinline]] void stepRows(EdgeStepper& hiEdge, EdgeStepper& loEdge, std::int64_t first,
-                                std::int64_t last, std::int64_t firstColumn,
-                                std::int64_t lastColumn, Row row) {
-    EdgeStepper hiStep = hiEdge, loStep = loEdge;  // in registers while the rows are written
+template <bool kClampColumns, class Stepper, class Row>
+inline void stepEachRow(Stepper& hiStep, Stepper& loStep, std::int64_t first, std::int64_t last,
+                        std::int64_t firstColumn, std::int64_t lastColumn, Row& row) {
     for (std::int64_t py = first; py <= last; ++py) {
         std::int64_t hi = hiStep.quotient(), lo = -loStep.quotient();
         if constexpr (kClampColumns) {
@@ -128,8 +158,39 @@ template <bool kClampColumns, class Row>
         loStep.next();
         if (lo <= hi) row(py, lo, hi);
     }
+}
+
+// The rows of stepRows whose edges do not fit packed words.
+template <bool kClampColumns, class Row>
+[[gnu::noinline]] void stepRowsWide(EdgeStepper& hiEdge, EdgeStepper& loEdge, std::int64_t first,
+                                    std::int64_t last, std::int64_t firstColumn,
+                                    std::int64_t lastColumn, Row row) {
+    EdgeStepper hiStep = hiEdge, loStep = loEdge;  // in registers while the rows are written
+    stepEachRow<kClampColumns>(hiStep, loStep, first, last, firstColumn, lastColumn, row);
     hiEdge = hiStep;
     loEdge = loStep;
+}
+
+// Rows first .. last between two stepped edges. Rows are most of a thin
+// line's cost, so this loop is kept apart from the walk (its registers are
+// its own, and row is a copy that no pixel store can be taken to change),
+// the edges are stepped packed where they fit (the rest apart again, so as
+// to leave this loop its registers), and columns are clamped only where the
+// polygon reaches past a side of the target.
+template <bool kClampColumns, class Row>
+[[gnu::noinline]] void stepRows(EdgeStepper& hiEdge, EdgeStepper& loEdge, std::int64_t first,
+                                std::int64_t last, std::int64_t firstColumn,
+                                std::int64_t lastColumn, Row row) {
+    const std::int64_t rows = last - first + 1;
+    if (rows <= 0) return;
+    if (!PackedStepper::fits(hiEdge, rows) || !PackedStepper::fits(loEdge, rows)) {
+        stepRowsWide<kClampColumns>(hiEdge, loEdge, first, last, firstColumn, lastColumn, row);
+        return;
+    }
+    PackedStepper hiStep(hiEdge), loStep(loEdge);
+    stepEachRow<kClampColumns>(hiStep, loStep, first, last, firstColumn, lastColumn, row);
+    hiStep.unpackInto(hiEdge);
+    loStep.unpackInto(loEdge);
 }
 
 // Calls row(py, lo, hi) for each row of pixel centres inside the strictly

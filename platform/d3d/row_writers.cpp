@@ -46,8 +46,6 @@ std::optional<SourceAlphaBlend> sourceAlphaBlend(const FragmentState& s) {
     return blendParameters(s);
 }
 
-bool writesOnly(const FragmentState& state) { return !state.alphaTest && !state.blend; }
-
 RowWriter chooseRowWriter(const FragmentState& state) {
     if (writesOnly(state)) return storeColors;
     if (const auto blend = sourceAlphaBlend(state)) {

@@ -23,6 +23,6 @@ RowWriter chooseRowWriter(const FragmentState& state);
 std::optional<SourceAlphaBlend> sourceAlphaBlend(const FragmentState& state);
 
 // True when the writer for this state only stores each colour.
-bool writesOnly(const FragmentState& state);
+inline bool writesOnly(const FragmentState& state) { return !state.alphaTest && !state.blend; }
 
 }  // namespace d3d

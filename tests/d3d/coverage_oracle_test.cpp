@@ -164,6 +164,31 @@ TEST(CoverageOracle, TrianglesCoverWhatTheTopLeftRuleCovers) {
     EXPECT_GT(drawn, 4000);  // most cases not culled covered something to compare
 }
 
+// Corners up to a few hundred thousand pixels away, edges through the
+// target at every slope: the rows are stepped in whole 64-bit words where
+// the edges are that long, and in a packed word where they fit one.
+TEST(CoverageOracle, TrianglesReachingFarPastTheTargetCoverWhatTheRuleCovers) {
+    std::mt19937 random(2026);
+    std::uniform_real_distribution<float> inside(0.0f, 48.0f), far(-300000.0f, 300000.0f);
+    int drawn = 0;
+    for (int i = 0; i < 3000; ++i) {
+        // One corner in or near the target, so that most triangles reach it.
+        const d3d::ScreenPoint a = {inside(random), inside(random), 0.5f, 1.0f};
+        const float scale = std::array{1.0f, 0.01f, 0.0001f}[i % 3];
+        const d3d::ScreenPoint b = {a.x + far(random) * scale, a.y + far(random), 0.5f, 1.0f};
+        const d3d::ScreenPoint c = {a.x + far(random), a.y + far(random) * scale, 0.5f, 1.0f};
+        const std::array<d3d::ScreenPoint, 3> t = {a, b, c};
+        RecordingSink sink;
+        d3d::rasterizeTriangle(vertex(a), vertex(b), vertex(c), 0, D3DCULL_NONE, kWidth, kHeight,
+                               sink);
+        const Coverage expected = oracle({t}, D3DCULL_NONE);
+        ASSERT_TRUE(sink.counts == expected) << "triangle " << i << ": " << describe({a, b, c})
+                                             << firstDifference(sink.counts, expected);
+        drawn += std::count(expected.begin(), expected.end(), 1) > 0;
+    }
+    EXPECT_GT(drawn, 1500);
+}
+
 // The quad a, c, d, b drawn as the triangles (a, b, c), (c, b, d), walked
 // once: rows handed over, or filled straight into a target whose padding
 // past each row must stay untouched.

@@ -38,7 +38,8 @@ struct FrameInputs {
     float red = 0.5f;       // pixel constant c0.x
     DWORD cull = D3DCULL_NONE;
     D3DCOLOR lineColor = 0xFF00FF00;
-    float userX = 300.0f;  // a vertex of the triangle drawn from user memory
+    DWORD lineBlend = FALSE;  // set between the line's Begin and End
+    float userX = 300.0f;     // a vertex of the triangle drawn from user memory
     std::uint16_t lastIndex = 2;
 };
 
@@ -96,6 +97,15 @@ protected:
 
         const D3DXVECTOR3 ends[2] = {{-0.9f, 0.5f, 0.5f}, {0.9f, 0.6f, 0.5f}};
         EXPECT_EQ(line_->DrawTransform(ends, 2, &identity_, in.lineColor), S_OK);
+        // A state the line sets, changed inside its bracket: End puts the
+        // caller's back, so the user-memory triangle below is not blended.
+        device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+        device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        EXPECT_EQ(line_->Begin(), S_OK);
+        device_->SetRenderState(D3DRS_ALPHABLENDENABLE, in.lineBlend);
+        const D3DXVECTOR3 crossing[2] = {{0.0f, -0.9f, 0.5f}, {0.1f, 0.9f, 0.5f}};
+        EXPECT_EQ(line_->DrawTransform(crossing, 2, &identity_, 0xFF800000), S_OK);
+        EXPECT_EQ(line_->End(), S_OK);
 
         device_->SetVertexShader(nullptr);
         device_->SetPixelShader(nullptr);
@@ -138,6 +148,7 @@ const OneBit kOneBitChanges[] = {
     {"a pixel constant", [](FrameInputs& f) { f.red = flipBit(f.red, 22); }},
     {"a render state", [](FrameInputs& f) { f.cull ^= 2u; }},  // NONE to CCW
     {"the line's colour", [](FrameInputs& f) { f.lineColor ^= 1u << 8; }},
+    {"a state set inside a line's bracket", [](FrameInputs& f) { f.lineBlend ^= 1u; }},
     {"user-memory vertices", [](FrameInputs& f) { f.userX = flipBit(f.userX, 21); }},
 };
 
@@ -171,6 +182,29 @@ TEST_F(RepeatedFrame, ALockInAHeldBackFrameSeesThatFrameSoFar) {
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, base.clear, 1.0f, 0),
               S_OK);
     EXPECT_EQ(countColor(base.clear & 0xFFFFFF), 800 * 600);
+}
+
+// A state set after a frame's last draw is in no entry yet: replaying the
+// frame, once it differs, must leave it as the caller set it.
+TEST_F(RepeatedFrame, AStateSetAfterTheLastDrawOutlivesTheReplay) {
+    const auto frame = [&](D3DCOLOR clear, DWORD cullAfter) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
+        device_->BeginScene();
+        device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+        // Counter-clockwise on screen: culled by D3DCULL_CCW.
+        const ColoredVertex triangle[3] = {{100, 100, 0.5f, 1, 0xFFFFFFFF},
+                                           {100, 200, 0.5f, 1, 0xFFFFFFFF},
+                                           {200, 100, 0.5f, 1, 0xFFFFFFFF}};
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, triangle, sizeof(ColoredVertex));
+        device_->SetRenderState(D3DRS_CULLMODE, cullAfter);
+        device_->EndScene();
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    };
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    for (int i = 0; i < 4; ++i) frame(0x00102030, D3DCULL_NONE);
+    frame(0x00102031, D3DCULL_CCW);  // held back, then replayed
+    frame(0x00102030, D3DCULL_CCW);  // drawn with the cull mode the frame before left
+    EXPECT_EQ(countColor(0xFFFFFF), 0);
 }
 
 TEST_F(RepeatedFrame, OverlayIsPaintedInOrderAndItsDataCompared) {
