@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gfx/ttf_library.h"
 
-#include <dlfcn.h>
-
-#include <type_traits>
+#include "tools/late_library.h"
 
 namespace {
 
@@ -13,30 +11,16 @@ constexpr const char* kTtfSoname = "libSDL_ttf-2.0.so.0";
 }  // namespace
 
 std::optional<TtfLibrary> openTtfLibrary(const char* soname, std::string* why) {
-    void* handle = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        *why = dlerror();
-        return std::nullopt;
-    }
+    LateLibrary late(soname);
     TtfLibrary library;
-    const char* missing = nullptr;
-    const auto bind = [&](auto& function, const char* name) {
-        void* symbol = dlsym(handle, name);
-        if (symbol == nullptr && missing == nullptr) missing = name;
-        function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(symbol);
-    };
-    bind(library.init, "TTF_Init");
-    bind(library.quit, "TTF_Quit");
-    bind(library.openFont, "TTF_OpenFont");
-    bind(library.closeFont, "TTF_CloseFont");
-    bind(library.fontLineSkip, "TTF_FontLineSkip");
-    bind(library.sizeUtf8, "TTF_SizeUTF8");
-    bind(library.renderUtf8Blended, "TTF_RenderUTF8_Blended");
-    if (missing != nullptr) {
-        *why = std::string(soname) + " has no " + missing;
-        dlclose(handle);
-        return std::nullopt;
-    }
+    late.bind(library.init, "TTF_Init");
+    late.bind(library.quit, "TTF_Quit");
+    late.bind(library.openFont, "TTF_OpenFont");
+    late.bind(library.closeFont, "TTF_CloseFont");
+    late.bind(library.fontLineSkip, "TTF_FontLineSkip");
+    late.bind(library.sizeUtf8, "TTF_SizeUTF8");
+    late.bind(library.renderUtf8Blended, "TTF_RenderUTF8_Blended");
+    if (!late.complete(why)) return std::nullopt;
     return library;
 }
 

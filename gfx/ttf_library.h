@@ -6,10 +6,9 @@
 #include <optional>
 #include <string>
 
-// The SDL_ttf functions the key panel draws with, from the library opened at
-// the panel's first drawing. Linked in, SDL_ttf and FreeType would be loaded
-// at every start, and every symbol SDL2's libraries look up then would search
-// them too, for a panel most runs never show.
+// The SDL_ttf functions the key panel draws with, from the library opened
+// (late_library.h) at the panel's first drawing: most runs never show it,
+// and SDL_ttf would bring FreeType and its own libraries to every start.
 struct TtfLibrary {
     decltype(&TTF_Init) init = nullptr;
     decltype(&TTF_Quit) quit = nullptr;
