@@ -2,7 +2,6 @@
 #include "gfx/key_panel.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <utility>
 
 #include "gfx/graphics.h"
+#include "gfx/ttf_library.h"
 #include "platform/d3d/overlay.h"
 
 namespace {
@@ -38,17 +38,17 @@ const std::uint32_t kBackground = premultiplied(14, 18, 40, 236);
 const std::uint32_t kBorder = premultiplied(110, 130, 200, 255);
 const std::uint32_t kRule = premultiplied(70, 84, 130, 255);
 
-int textWidth(TTF_Font* font, const char* text) {
+int textWidth(const TtfLibrary& ttf, TTF_Font* font, const char* text) {
     int width = 0, height = 0;
-    TTF_SizeUTF8(font, text, &width, &height);
+    ttf.sizeUtf8(font, text, &width, &height);
     return width;
 }
 
 // The text blended onto the picture at (x, y), cut at its edges.
-void drawText(KeyPanel::Picture& picture, TTF_Font* font, const char* text, Rgb color, int x,
-              int y) {
+void drawText(const TtfLibrary& ttf, KeyPanel::Picture& picture, TTF_Font* font, const char* text,
+              Rgb color, int x, int y) {
     SDL_Surface* rendered =
-        TTF_RenderUTF8_Blended(font, text, SDL_Color{color.r, color.g, color.b, 0});
+        ttf.renderUtf8Blended(font, text, SDL_Color{color.r, color.g, color.b, 0});
     if (rendered == nullptr) return;
     SDL_LockSurface(rendered);
     SDL_PixelFormat* format = rendered->format;
@@ -79,15 +79,24 @@ KeyPanel::KeyPanel(std::span<const KeyHelpRow> rows, std::string fontFolder)
     : rows_(rows), fontFolder_(std::move(fontFolder)) {}
 
 KeyPanel::~KeyPanel() {
-    if (regular_ != nullptr) TTF_CloseFont(regular_);
-    if (bold_ != nullptr) TTF_CloseFont(bold_);
-    if (ttfStarted_) TTF_Quit();
+    if (ttf_ == nullptr) return;
+    if (regular_ != nullptr) ttf_->closeFont(regular_);
+    if (bold_ != nullptr) ttf_->closeFont(bold_);
+    if (ttfStarted_) ttf_->quit();
 }
 
 bool KeyPanel::openFonts() {
     if (regular_ != nullptr && bold_ != nullptr) return true;
+    if (ttf_ == nullptr) {
+        std::string why;
+        ttf_ = ttfLibrary(&why);
+        if (ttf_ == nullptr) {
+            std::fprintf(stderr, "velmora: cannot show the keys: %s\n", why.c_str());
+            return false;
+        }
+    }
     if (!ttfStarted_) {
-        if (TTF_Init() != 0) {
+        if (ttf_->init() != 0) {
             std::fprintf(stderr, "velmora: cannot show the keys: %s\n", TTF_GetError());
             return false;
         }
@@ -96,7 +105,7 @@ bool KeyPanel::openFonts() {
     for (auto [font, name] :
          {std::pair{&regular_, "/DejaVuSans.ttf"}, std::pair{&bold_, "/DejaVuSans-Bold.ttf"}}) {
         const std::string path = fontFolder_ + name;
-        if (*font == nullptr) *font = TTF_OpenFont(path.c_str(), kTextSize);
+        if (*font == nullptr) *font = ttf_->openFont(path.c_str(), kTextSize);
         if (*font == nullptr) {
             std::fprintf(stderr, "velmora: cannot show the keys: cannot open the font %s\n",
                          path.c_str());
@@ -110,12 +119,13 @@ const KeyPanel::Picture* KeyPanel::picture(bool paused) {
     if (drawn_ && drawnPaused_ == paused) return &picture_;
     if (!openFonts()) return nullptr;
 
-    int keysWidth = 0, doesWidth = textWidth(bold_, kTitle);
+    const TtfLibrary& ttf = *ttf_;
+    int keysWidth = 0, doesWidth = textWidth(ttf, bold_, kTitle);
     for (const KeyHelpRow& row : rows_) {
-        keysWidth = std::max(keysWidth, textWidth(bold_, row.keys));
-        doesWidth = std::max(doesWidth, textWidth(regular_, row.does));
+        keysWidth = std::max(keysWidth, textWidth(ttf, bold_, row.keys));
+        doesWidth = std::max(doesWidth, textWidth(ttf, regular_, row.does));
     }
-    const int lineSkip = std::max(TTF_FontLineSkip(regular_), TTF_FontLineSkip(bold_));
+    const int lineSkip = std::max(ttf.fontLineSkip(regular_), ttf.fontLineSkip(bold_));
     const int lines = static_cast<int>(rows_.size()) + (paused ? 2 : 0);
     const int width = 2 * kPadding + keysWidth + kColumnGap + doesWidth;
     const int height = 2 * kPadding + lineSkip + kTitleGap + lines * lineSkip;
@@ -137,7 +147,7 @@ const KeyPanel::Picture* KeyPanel::picture(bool paused) {
     }
 
     int y = kPadding;
-    drawText(picture_, bold_, kTitle, kTitleColor, kPadding, y);
+    drawText(ttf, picture_, bold_, kTitle, kTitleColor, kPadding, y);
     y += lineSkip + kTitleGap / 2;
     for (int x = kPadding; x < picture_.width - kPadding; ++x) {
         picture_.pixels[static_cast<std::size_t>(y) * picture_.width + x] = kRule;
@@ -145,11 +155,11 @@ const KeyPanel::Picture* KeyPanel::picture(bool paused) {
     y += kTitleGap - kTitleGap / 2;
     const int doesLeft = kPadding + keysWidth + kColumnGap;
     for (const KeyHelpRow& row : rows_) {
-        drawText(picture_, bold_, row.keys, kKeyColor, kPadding, y);
-        drawText(picture_, regular_, row.does, kDoesColor, doesLeft, y);
+        drawText(ttf, picture_, bold_, row.keys, kKeyColor, kPadding, y);
+        drawText(ttf, picture_, regular_, row.does, kDoesColor, doesLeft, y);
         y += lineSkip;
     }
-    if (paused) drawText(picture_, bold_, kPausedLine, kPausedColor, kPadding, y + lineSkip);
+    if (paused) drawText(ttf, picture_, bold_, kPausedLine, kPausedColor, kPadding, y + lineSkip);
 
     drawn_ = true;
     drawnPaused_ = paused;

@@ -9,6 +9,7 @@
 #include "platform/d3d/d3d9.h"
 
 struct _TTF_Font;
+struct TtfLibrary;
 
 // One row of the key table as the panel shows it.
 struct KeyHelpRow {
@@ -18,8 +19,8 @@ struct KeyHelpRow {
 
 // The key table over the picture: drawn with SDL_ttf into a picture of its
 // own when first shown and again only when what it says changes (paused or
-// not), then blended over each frame. The font is opened at the first
-// drawing, so a run that never shows the panel never touches it.
+// not), then blended over each frame. SDL_ttf and the fonts are opened at
+// the first drawing, so a run that never shows the panel never loads them.
 class KeyPanel {
 public:
     // With the fonts of the package the program is built against, or of
@@ -49,6 +50,7 @@ private:
 
     std::span<const KeyHelpRow> rows_;
     std::string fontFolder_;
+    const TtfLibrary* ttf_ = nullptr;
     bool ttfStarted_ = false;
     _TTF_Font* regular_ = nullptr;
     _TTF_Font* bold_ = nullptr;

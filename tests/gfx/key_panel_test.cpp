@@ -13,6 +13,7 @@
 #include "app/draw_scene.h"
 #include "app/key_help.h"
 #include "gfx/graphics.h"
+#include "gfx/ttf_library.h"
 #include "platform/d3d/overlay.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
@@ -150,6 +151,21 @@ TEST_F(KeyPanelTest, WithoutItsFontsThereIsNoPanelAndOneLineSaysWhy) {
               "velmora: cannot show the keys: cannot open the font "
               "/nonexistent-fonts/DejaVuSans.ttf\n");
     EXPECT_EQ(readBackBuffer(), plain);
+}
+
+TEST(TtfLibrary, RefusedWithWhyWhenMissingOrIncomplete) {
+    struct Case {
+        const char* soname;
+        const char* why;
+    } const cases[] = {
+        {"libvelmora-no-such-library.so.0", "libvelmora-no-such-library.so.0: cannot open"},
+        {"libc.so.6", "libc.so.6 has no TTF_Init"},
+    };
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(openTtfLibrary(c.soname, &why).has_value()) << c.soname;
+        EXPECT_EQ(why.rfind(c.why, 0), 0u) << why;
+    }
 }
 
 TEST_F(KeyPanelTest, OverlayRefusesWhatDirect3DWouldNotDraw) {

@@ -30,6 +30,10 @@ required=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
 for library in libc6 libstdc++6 libx11-6 libsdl1.2debian; do
     grep -qxF "$library" <<<"$required" || fail "Depends lacks $library: $depends"
 done
+# And those the program opens only when first needed, which it cannot see.
+for library in libsdl-ttf2.0-0 libpng16-16; do
+    grep -qxF "$library" <<<"$required" || fail "Depends lacks $library: $depends"
+done
 
 contents=$(dpkg-deb --contents "$deb")
 files=$(awk '{print $6}' <<<"$contents")
