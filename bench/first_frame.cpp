@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Start-up as a user sees it: from exec to the window's first non-black
-// pixels, and from the window's map to them, over several runs of one
-// program started in the current directory.
-// Usage: first_frame RUNS PROGRAM [ARGS...]; prints the medians in ms.
+// pixels, and from the window's map to them, over several runs of each
+// program started in the current directory. The programs start in turns,
+// so that a busy spell of a shared host weighs on each alike.
+// Usage: first_frame RUNS PROGRAM...; prints each program's medians in ms.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,9 +12,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/window_watch.h"
 
@@ -29,7 +31,7 @@ bool anyContent(WindowWatch& watch) {
     return std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0; });
 }
 
-std::optional<Run> runOnce(WindowWatch& watch, char** argv) {
+std::optional<Run> runOnce(WindowWatch& watch, char* program) {
     Display* display = watch.display();
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
     XSync(display, False);
@@ -37,7 +39,8 @@ std::optional<Run> runOnce(WindowWatch& watch, char** argv) {
     const std::int64_t start = nowNs();
     const pid_t child = fork();
     if (child == 0) {
-        execv(argv[0], argv);
+        char* argv[] = {program, nullptr};
+        execv(program, argv);
         _exit(127);
     }
     std::optional<Run> result;
@@ -79,25 +82,30 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: first_frame RUNS PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: first_frame RUNS PROGRAM...\n");
         return 2;
     }
     const int runs = std::stoi(argv[1]);
+    const int programs = argc - 2;
     WindowWatch watch;
-    std::vector<double> toFirst, mapToFirst;
+    std::vector<std::vector<double>> toFirst(programs), mapToFirst(programs);
     for (int i = 0; i < runs; ++i) {
-        const auto run = runOnce(watch, argv + 2);
-        if (!run) {
-            std::fprintf(stderr, "first_frame: no frame from %s\n", argv[2]);
-            return 1;
+        for (int p = 0; p < programs; ++p) {
+            const auto run = runOnce(watch, argv[2 + p]);
+            if (!run) {
+                std::fprintf(stderr, "first_frame: no frame from %s\n", argv[2 + p]);
+                return 1;
+            }
+            toFirst[p].push_back(run->toFirst);
+            mapToFirst[p].push_back(run->toFirst - run->toMap);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
-        toFirst.push_back(run->toFirst);
-        mapToFirst.push_back(run->toFirst - run->toMap);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
-    std::printf(
-        "%s runs %d exec to first frame median %.1f ms (min %.1f); map to first frame %.1f\n",
-        argv[2], runs, median(toFirst), *std::min_element(toFirst.begin(), toFirst.end()),
-        median(mapToFirst));
+    for (int p = 0; p < programs; ++p) {
+        std::printf(
+            "%s runs %d exec to first frame median %.1f ms (min %.1f); map to first frame %.1f\n",
+            argv[2 + p], runs, median(toFirst[p]),
+            *std::min_element(toFirst[p].begin(), toFirst[p].end()), median(mapToFirst[p]));
+    }
     return 0;
 }

@@ -80,9 +80,8 @@ for part in $parts; do
         stop
         ;;
     first)
-        for p in "$velmora" "$bare_poll"; do
-            echo "first frame: $(cd "$root/runtime" && "$build/bench/first_frame" "$runs" "$p")"
-        done
+        (cd "$root/runtime" && "$build/bench/first_frame" "$runs" "$velmora" "$bare_poll") |
+            sed 's/^/first frame: /'
         ;;
     cpu)
         start "$velmora"

@@ -24,10 +24,10 @@ fail() {
 deb="$work/velmora_${version}_amd64.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
 
-# dpkg-shlibdeps found the executable's libraries.
+# dpkg-shlibdeps found the executable's libraries (the C++ runtime is linked in).
 depends=$(dpkg-deb --field "$deb" Depends)
 required=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
-for library in libc6 libstdc++6 libx11-6 libsdl1.2debian; do
+for library in libc6 libx11-6 libsdl1.2debian; do
     grep -qxF "$library" <<<"$required" || fail "Depends lacks $library: $depends"
 done
 # And those the program opens only when first needed, which it cannot see.
