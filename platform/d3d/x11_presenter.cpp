@@ -455,6 +455,10 @@ bool X11Presenter::windowNeedsRepaint() {
     return lost;
 }
 
+int X11Presenter::repaintWatch() const {
+    return state_->watcher != nullptr ? ConnectionNumber(state_->watcher) : -1;
+}
+
 X11Presenter::Transport X11Presenter::transport() const {
     const Image* image =
         state_->frameImage != nullptr ? state_->frameImage.get() : state_->windowImage.get();
