@@ -166,30 +166,19 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     // A repeated frame holds the next one back until it is known to differ.
     holdingBack_ = same;
     if (!same) windowCurrent_ = false;
+    // Asked only of a frame that would not be put: one put anyway may leave
+    // an Expose for a later frame, which then is put once more.
     bool shown = true;
-    const auto putIfLost = [&] {
-        if (!presenter_.windowNeedsRepaint()) return;
+    if (!windowCurrent_ || presenter_.windowNeedsRepaint()) {
         shown = presenter_.show();
         windowCurrent_ = shown;
-    };
-    const bool waits = setup_.interval != D3DPRESENT_INTERVAL_IMMEDIATE;
-    if (!windowCurrent_) {
-        shown = presenter_.show();
-        windowCurrent_ = shown;
-    } else if (!waits || presenter_.repaintWatch() < 0) {
-        // Nothing to watch during a wait: asked now, of a frame that would
-        // not be put (the first time, the watch is set up and it is put).
-        putIfLost();
     }
     previousComparable_ = comparable;
     previous_.swap(record_);
     record_.clear();
     writtenOutside_ = false;
-    // The frame is on screen as soon as it is drawn; the retrace is waited
-    // for after it, in a sleep that also watches the window: an Expose
-    // before or during it puts the frame again at once, and costs nothing
-    // while none comes.
-    if (waits) retrace_.waitForNextTick(presenter_.repaintWatch(), putIfLost);
+    // The frame is on screen as soon as it is drawn; the retrace is waited for after it.
+    if (setup_.interval != D3DPRESENT_INTERVAL_IMMEDIATE) retrace_.waitForNextTick();
     return shown ? S_OK : E_FAIL;
 }
 

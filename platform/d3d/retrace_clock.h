@@ -21,26 +21,10 @@ public:
     // The first tick strictly after nowNs.
     std::int64_t nextTickAfter(std::int64_t nowNs) const;
     // Sleeps until the next tick (never spins); returns its time.
-    std::int64_t waitForNextTick() const {
-        return waitForNextTick(-1, [] {});
-    }
-
-    // The same sleep watching a descriptor as well (none when negative), so
-    // that what it brings is handled without a call of its own each frame:
-    // each time it has data before the tick, onData runs, which must read
-    // the data, and the sleep goes on to the tick. A descriptor that can no
-    // longer be read (hung up, closed) is no longer watched.
-    template <typename OnData>
-    std::int64_t waitForNextTick(int watched, OnData&& onData) const {
-        const std::int64_t target = nextTickAfter(monotonicNanoseconds());
-        while (sleepUntilReadable(target, watched)) onData();
-        return target;
-    }
+    std::int64_t waitForNextTick() const;
 
 private:
     std::int64_t tick(std::int64_t k) const;
-    // Sleeps until targetNs; true as soon as watched has data before then.
-    static bool sleepUntilReadable(std::int64_t targetNs, int& watched);
 
     std::int64_t epochNs_;
 };

@@ -39,8 +39,6 @@ public:
     // True when the window must be shown the back buffer again though it
     // has not changed; elsewhere the window keeps what it was shown.
     bool windowNeedsRepaint() { return x11_ != nullptr && x11_->windowNeedsRepaint(); }
-    // A descriptor to watch instead of asking (X11Presenter::repaintWatch), or -1.
-    int repaintWatch() const { return x11_ != nullptr ? x11_->repaintWatch() : -1; }
 
     // True when frames go to the X11 window without SDL.
     bool putsToX11() const { return x11_ != nullptr; }

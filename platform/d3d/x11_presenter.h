@@ -44,11 +44,6 @@ public:
     // a map, a resize): the frame must be put again even if it is the same.
     bool windowNeedsRepaint();
 
-    // The descriptor that has data when the window may have lost what it
-    // showed, so that a wait can watch it rather than ask each frame; -1
-    // before windowNeedsRepaint was first asked, or where nothing watches.
-    int repaintWatch() const;
-
     // The display was closed under us: the destructor frees our memory only.
     void forgetDisplay();
 

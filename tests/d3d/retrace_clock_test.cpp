@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/d3d/retrace_clock.h"
 
@@ -23,31 +22,6 @@ TEST(RetraceClock, TicksSixtyTimesASecondWithoutDrift) {
         EXPECT_GE(next - previous, 16'666'666);
         EXPECT_LE(next - previous, 16'666'667);
         previous = next;
-    }
-}
-
-// Data waiting on the watched descriptor is handed over at once, and the
-// sleep still ends at the tick, not before; a writer that hangs up leaves
-// nothing to wake the sleep again.
-TEST(RetraceClock, WatchedDescriptorsDataIsReadInTheSleepToTheTick) {
-    const d3d::RetraceClock clock(monotonicNanoseconds());
-    for (const bool writerHangsUp : {false, true}) {
-        SCOPED_TRACE(writerHangsUp ? "writer hung up" : "writer open");
-        int ends[2];
-        ASSERT_EQ(pipe(ends), 0);
-        ASSERT_EQ(write(ends[1], "x", 1), 1);
-        if (writerHangsUp) close(ends[1]);
-        int handed = 0;
-        const std::int64_t tick = clock.waitForNextTick(ends[0], [&] {
-            char byte = 0;
-            EXPECT_EQ(read(ends[0], &byte, 1), 1);
-            ++handed;
-        });
-        EXPECT_GE(monotonicNanoseconds(), tick);
-        EXPECT_EQ(clock.nextTickAfter(tick - 1), tick);
-        EXPECT_EQ(handed, 1);
-        close(ends[0]);
-        if (!writerHangsUp) close(ends[1]);
     }
 }
 

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Present on a real X11 window: a frame that repeats is not put again, and
-// an Expose makes the next Present put it even so, whether Present asks at
-// once (no retrace wait) or learns of it in the wait that follows the put
-// (the program's interval of one).
+// an Expose makes the next Present put it even so, with and without the
+// retrace wait after the put (the program waits, at an interval of one).
 
 // Before Xlib, whose macros (None, Bool) would break gtest's templates.
 #include <gtest/gtest.h>
