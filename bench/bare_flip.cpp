@@ -10,29 +10,14 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "bare_loop.h"
+
 namespace {
 
 // The program's window size, written out here because this program stands
 // alone: it links SDL and nothing of the program's.
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
-constexpr long kNanosecondsPerTick = 1'000'000'000 / 60;
-
-void advance(timespec& at) {
-    at.tv_nsec += kNanosecondsPerTick;
-    if (at.tv_nsec >= 1'000'000'000) {
-        at.tv_nsec -= 1'000'000'000;
-        ++at.tv_sec;
-    }
-}
-
-bool quitRequested() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) return true;
-    }
-    return false;
-}
 
 }  // namespace
 

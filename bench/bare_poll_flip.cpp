@@ -10,20 +10,13 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "bare_loop.h"
+
 namespace {
 
 constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
-constexpr long kNanosecondsPerTick = 1'000'000'000 / 60;
 constexpr int kPlaces = 8;
-
-void advance(timespec& at) {
-    at.tv_nsec += kNanosecondsPerTick;
-    if (at.tv_nsec >= 1'000'000'000) {
-        at.tv_nsec -= 1'000'000'000;
-        ++at.tv_sec;
-    }
-}
 
 // False once the window is closed.
 bool poll(int& place) {

@@ -7,7 +7,8 @@
 #   first frame  exec to the window's first non-black pixels (first_frame)
 #   cpu          the process's and the X server's CPU after a minute without
 #                keys (at rest) and in the first seconds (in motion), against
-#                bare_flip
+#                bare_flip, and bare_caption (the program's own SDL calls of a
+#                frame alone: the floor at rest)
 #   hog          frame intervals over 20 ms with stress-ng on every core
 #                (frame_intervals), against bare_flip
 # Usage: bench/run_outside.sh [build-dir] [part...]   (parts: latency first cpu hog; all by default)
@@ -28,6 +29,7 @@ ticks_per_second="$(getconf CLK_TCK)"
 velmora="${VELMORA:-$build/velmora}"  # another build of the program may be compared
 bare_flip="$build/bench/bare_flip"
 bare_poll="$build/bench/bare_poll_flip"
+bare_caption="$build/bench/bare_caption"
 
 work="$(mktemp -d)"
 server=""
@@ -93,6 +95,10 @@ for part in $parts; do
         start "$bare_flip"
         sleep 2
         echo "cpu, bare_flip: $(cpu_of)"
+        stop
+        start "$bare_caption"
+        sleep 2
+        echo "cpu, bare_caption: $(cpu_of)"
         stop
         ;;
     hog)

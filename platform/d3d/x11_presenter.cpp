@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -445,6 +446,13 @@ bool X11Presenter::windowNeedsRepaint() {
     // Without a watcher nothing says when the window lost its pixels.
     Display* watcher = state.watcher;
     if (watcher == nullptr) return true;
+    // Asked each frame at rest, when nothing has come nearly always: a look
+    // at the socket costs one call, where XPending's reads take two and
+    // Xlib's locking; it reads only when there is something to read.
+    if (XEventsQueued(watcher, QueuedAlready) == 0) {
+        pollfd socket{ConnectionNumber(watcher), POLLIN, 0};
+        if (poll(&socket, 1, 0) == 0) return false;
+    }
     bool lost = false;
     while (XPending(watcher) > 0) {
         XEvent event;

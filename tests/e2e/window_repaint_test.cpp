@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Present on a real X11 window: a frame that repeats is not put again, and
-// an Expose makes the next Present put it even so.
+// an Expose makes the next Present put it even so, with and without the
+// retrace wait after the put (the program waits, at an interval of one).
 
 // Before Xlib, whose macros (None, Bool) would break gtest's templates.
 #include <gtest/gtest.h>
@@ -30,13 +31,15 @@ int pixelsShowing(Display* display, Window window, std::uint32_t rgb) {
     return count;
 }
 
-TEST(WindowRepaint, ExposeAfterRepeatedFramesPutsTheFrameAgain) {
+class WindowRepaint : public testing::TestWithParam<UINT> {};
+
+TEST_P(WindowRepaint, ExposeAfterRepeatedFramesPutsTheFrameAgain) {
     XDisplay server;
     setenv("DISPLAY", server.name().c_str(), 1);
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_NE(SDL_SetVideoMode(800, 600, 0, SDL_DOUBLEBUF), nullptr) << SDL_GetError();
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
-    D3DPRESENT_PARAMETERS parameters = systemParameters();
+    D3DPRESENT_PARAMETERS parameters = systemParameters(GetParam());
     IDirect3DDevice9* device = createTestDevice(d3d, parameters);
     ASSERT_NE(device, nullptr);
     Display* display = XOpenDisplay(server.name().c_str());
@@ -75,5 +78,12 @@ TEST(WindowRepaint, ExposeAfterRepeatedFramesPutsTheFrameAgain) {
     EXPECT_EQ(d3d->Release(), 0u);
     SDL_Quit();
 }
+
+INSTANTIATE_TEST_SUITE_P(Intervals, WindowRepaint,
+                         testing::Values(D3DPRESENT_INTERVAL_IMMEDIATE, D3DPRESENT_INTERVAL_ONE),
+                         [](const testing::TestParamInfo<UINT>& info) {
+                             return info.param == D3DPRESENT_INTERVAL_ONE ? "RetraceWait"
+                                                                          : "NoWait";
+                         });
 
 }  // namespace
