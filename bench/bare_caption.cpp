@@ -21,7 +21,8 @@ double seconds(const timespec& at) { return static_cast<double>(at.tv_sec) + at.
 
 std::string frameRateCaption(double rate) {
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, rate, std::chars_format::general, 6);
+    const auto written =
+        std::to_chars(text, text + sizeof text, rate, std::chars_format::general, 6);
     return "FPS: " + std::string(text, written.ptr);
 }
 
@@ -32,7 +33,8 @@ int main(int, char**) {
     // event pump watches), then the window's video mode.
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    if (SDL_Init(SDL_INIT_JOYSTICK) != 0 || SDL_SetVideoMode(800, 600, 0, SDL_DOUBLEBUF) == nullptr) {
+    if (SDL_Init(SDL_INIT_JOYSTICK) != 0 ||
+        SDL_SetVideoMode(800, 600, 0, SDL_DOUBLEBUF) == nullptr) {
         std::fprintf(stderr, "bare_caption: %s\n", SDL_GetError());
         SDL_Quit();
         return 1;
