@@ -184,11 +184,8 @@ private:
     // states are compared instead, as every line sets and puts them back.
     const FragmentState& fragmentState() {
         const LineStateValues lines = lineStates();
-        const bool same =
-            fragmentMemo_ && fragmentMemo_->stateChanges == stateChanges_ &&
-            fragmentMemo_->lineStates[0] == lines[0] && fragmentMemo_->lineStates[1] == lines[1] &&
-            fragmentMemo_->lineStates[2] == lines[2] && fragmentMemo_->lineStates[3] == lines[3];
-        if (!same) {
+        if (!fragmentMemo_ || fragmentMemo_->stateChanges != stateChanges_ ||
+            fragmentMemo_->lineStates != lines) {
             fragmentMemo_ = FragmentMemo{
                 stateChanges_, lines,
                 readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format)};
