@@ -38,4 +38,28 @@ out=$(PKG_CONFIG_LIBDIR="$work/none" PKG_CONFIG_PATH= without_apt bash "$setup" 
 [ "$status" -eq 1 ] || fail "setup run with no libraries ended with status $status: $out"
 [[ "$(tail -n 1 <<<"$out")" == "Not found: libsdl1.2-compat-dev libsdl-ttf2.0-dev libx11-dev libxext-dev libpng-dev" ]] ||
     fail "setup run does not name the missing libraries: $out"
-echo "setup without apt names the packages, goes on when found and stops when not"
+
+# A user who cannot install: every package missing, no sudo. The run and test
+# commands stop at once with one line that names the packages and the command
+# that installs them, before anything is built.
+mkdir "$work/bin-user"
+cp -P "$work/bin"/* "$work/bin-user/"
+rm -f "$work/bin-user/sudo"
+ln -s "$(command -v apt-get)" "$work/bin-user/apt-get"
+printf '#!/bin/sh\nexit 1\n' >"$work/bin-user/dpkg-query"
+chmod 0755 "$work/bin-user/dpkg-query"
+mkdir -p "$work/tree/scripts"
+cp "$1/scripts/setup" "$1/scripts/run" "$1/scripts/test" "$1/scripts/build" "$work/tree/scripts/"
+chmod -R a+rX "$work"
+as_user=()
+[ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+for command in run test; do
+    status=0
+    out=$(PATH="$work/bin-user" "${as_user[@]}" bash "$work/tree/scripts/$command" </dev/null 2>&1) || status=$?
+    [ "$status" -eq 1 ] || fail "scripts/$command without sudo ended with status $status: $out"
+    [ "$(wc -l <<<"$out")" -eq 1 ] || fail "scripts/$command without sudo said more than one line: $out"
+    [[ "$out" == "setup: missing Debian packages: g++ cmake "*"; install them as root with: apt-get install"*" libpng-dev"* ]] ||
+        fail "scripts/$command without sudo does not name the packages and the command: $out"
+    [ ! -e "$work/tree/build" ] || fail "scripts/$command without sudo built something"
+done
+echo "setup without apt names the packages, goes on when found and stops when not; without sudo it names what to install"
