@@ -406,14 +406,25 @@ TEST_F(ScreenshotKeyTest, F12WritesTheWindowsPictureAsANewPngEachTime) {
 
 TEST_F(ScreenshotKeyTest, WithoutAHomeF12IsOneLineOnStandardErrorAndTheProgramGoesOn) {
     const std::vector<std::string> before = pngsIn(VELMORA_RUNTIME_DIR);
-    start(VELMORA_RUNTIME_DIR, {"HOME="});
-    waitForWindow();
-    press(XK_F12);
-    waitFrames(5);
-    EXPECT_EQ(program_->standardError(), "velmora: cannot save a screenshot: HOME is unset\n");
-    EXPECT_EQ(pngsIn(VELMORA_RUNTIME_DIR), before) << "a file in the working directory";
-    x_.pressKey(XK_Escape);
-    expectExit(0);
+    struct Case {
+        const char* home;
+        const char* line;
+    } const cases[] = {
+        {"HOME=", "velmora: cannot save a screenshot: HOME is empty\n"},
+        // Relative: the working directory's, which is never the pictures folder.
+        {"HOME=.", "velmora: cannot save a screenshot: HOME is not an absolute path: '.'\n"},
+    };
+    for (const Case& c : cases) {
+        start(VELMORA_RUNTIME_DIR, {c.home});
+        waitForWindow();
+        press(XK_F12);
+        waitFrames(5);
+        EXPECT_EQ(program_->standardError(), c.line);
+        EXPECT_EQ(pngsIn(VELMORA_RUNTIME_DIR), before)
+            << c.home << ": a file in the working directory";
+        x_.pressKey(XK_Escape);
+        expectExit(0);
+    }
 }
 
 TEST_F(KeyTableTest, F1ShowsTheKeyPanelSayingWhetherPausedAndHidesItAgain) {
