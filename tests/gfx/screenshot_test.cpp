@@ -48,6 +48,12 @@ protected:
     const std::string home_ = temporaryHome_.path();
 };
 
+std::string octal(mode_t mode) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04o", static_cast<unsigned>(mode));
+    return digits;
+}
+
 // Names in one second: the first free of .png, -2, -3 ... in turn; each file
 // made exclusively with the mode the umask leaves of rw-rw-rw-.
 TEST_F(ScreenshotTest, NamesFollowTheLocalTimeAndNeverOverwrite) {
@@ -70,7 +76,7 @@ TEST_F(ScreenshotTest, NamesFollowTheLocalTimeAndNeverOverwrite) {
         {{".png", "-3.png"}, {"-2.png", "-4.png", "-5.png"}, 077, 0600},
     };
     for (const Case& c : cases) {
-        const std::string folder = home_ + "/" + std::to_string(c.umask);
+        const std::string folder = home_ + "/umask-" + octal(c.umask);
         fs::create_directory(folder);
         for (const std::string& name : c.taken)
             write(folder + "/" + stamp + name, "someone's file");
@@ -82,7 +88,7 @@ TEST_F(ScreenshotTest, NamesFollowTheLocalTimeAndNeverOverwrite) {
             EXPECT_EQ(file.path, folder + "/" + stamp + name);
             struct stat status {};
             ASSERT_EQ(stat(file.path.c_str(), &status), 0);
-            EXPECT_EQ(status.st_mode & 07777, c.mode) << file.path;
+            EXPECT_EQ(octal(status.st_mode & 07777), octal(c.mode)) << file.path;
         }
         umask(saved);
         for (const std::string& name : c.taken) {
