@@ -9,6 +9,7 @@
 
 #include <X11/keysym.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -404,15 +405,22 @@ TEST_F(ScreenshotKeyTest, F12WritesTheWindowsPictureAsANewPngEachTime) {
     expectExit(0);
 }
 
-TEST_F(ScreenshotKeyTest, WithoutAHomeF12IsOneLineOnStandardErrorAndTheProgramGoesOn) {
+// Nowhere to save: one line, and the frames and Escape go on.
+TEST_F(ScreenshotKeyTest, F12WithNoFolderToSaveInIsOneLineAndTheProgramGoesOn) {
     const std::vector<std::string> before = pngsIn(VELMORA_RUNTIME_DIR);
+    // A FIFO in place of user-dirs.dirs would block a reader until a writer came.
+    const std::string userDirs = home_ + "/.config/user-dirs.dirs";
+    std::filesystem::create_directory(home_ + "/.config");
+    ASSERT_EQ(mkfifo(userDirs.c_str(), 0600), 0);
+    const std::string failed = "velmora: cannot save a screenshot: ";
     struct Case {
-        const char* home;
-        const char* line;
+        std::string home;
+        std::string line;
     } const cases[] = {
-        {"HOME=", "velmora: cannot save a screenshot: HOME is empty\n"},
+        {"HOME=", failed + "HOME is empty\n"},
         // Relative: the working directory's, which is never the pictures folder.
-        {"HOME=.", "velmora: cannot save a screenshot: HOME is not an absolute path: '.'\n"},
+        {"HOME=.", failed + "HOME is not an absolute path: '.'\n"},
+        {"HOME=" + home_, failed + "cannot read " + userDirs + ": not a regular file: a FIFO\n"},
     };
     for (const Case& c : cases) {
         start(VELMORA_RUNTIME_DIR, {c.home});
