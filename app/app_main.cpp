@@ -10,6 +10,7 @@
 #include "app/apply_command.h"
 #include "app/command_line.h"
 #include "app/draw_scene.h"
+#include "app/ending_signal.h"
 #include "app/frame_controls.h"
 #include "app/frame_rate.h"
 #include "app/key_help.h"
@@ -99,6 +100,7 @@ int run() {
         const double rate = measureFrameRate(timing, readCounter());
         SDL_WM_SetCaption(frameCaption(rate, controls).c_str(), nullptr);
         const Command command = pollCommand();
+        if (const int status = endingSignalStatus()) return status;
         if (applyCommand(command, selection, camera) == LoopControl::Quit) return 0;
         applyFrameCommand(command, controls);
         camera.updateEye();
@@ -117,6 +119,7 @@ int run() {
 int appMain(int argc, const char* const* argv) {
     const CommandLine command = readCommandLine(argc, argv);
     if (command.request != Request::Run) return answerCommandLine(command, stdout, stderr);
+    catchEndingSignals();
     try {
         return run();
     } catch (const std::exception& error) {

@@ -77,13 +77,16 @@ Environment:
   SDL_VIDEODRIVER     SDL's video driver; dummy or offscreen runs with no window
   VELMORA_SIMD        pixel and step loops' SIMD: avx2, sse2, neon or scalar
   VELMORA_PRESENT     sdl: show each frame through SDL, not straight to X
-  XDG_PICTURES_DIR, HOME
-                      where F12 saves (the Pictures folder)
+  XDG_PICTURES_DIR    the folder F12 saves in; unset, XDG_PICTURES_DIR of
+                      user-dirs.dirs, else ~/Pictures, else the home folder
+  XDG_CONFIG_HOME     the folder of user-dirs.dirs (unset: ~/.config)
+  HOME                the home folder, an absolute path
   SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION
                       set to software and 0 unless given
 
-Exit status: 0 when the user quits, 1 when start-up fails or the display is
-lost, 2 for a wrong argument. See velmora(6).
+Exit status: 0 when the user quits; 1 when start-up fails, the display is lost,
+or the help or the version cannot be written; 2 for a wrong argument; 128 + N
+when signal N ends it (130 for SIGINT, 143 for SIGTERM). See velmora(6).
 )";
 }
 

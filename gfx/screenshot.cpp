@@ -2,77 +2,19 @@
 #include "gfx/screenshot.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <optional>
-#include <string_view>
 
+#include "platform/os/user_folders.h"
 #include "platform/printable_text.h"
 #include "tools/png_writer.h"
 
 namespace {
 
 constexpr int kMostNamesTried = 1000;
-
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') throw ScreenshotError("HOME is unset");
-    return home;
-}
-
-// "/a/b/" and "/a/b" name one folder; the root stays "/".
-std::string withoutTrailingSlash(std::string path) {
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
-// The value of one user-dirs.dirs line for key: a double-quoted path, absolute
-// or starting with $HOME, with backslash escapes.
-std::optional<std::string> quotedFolder(const std::string& line, const std::string& key,
-                                        const std::string& home) {
-    const std::size_t start = line.find_first_not_of(" \t");
-    if (start == std::string::npos || line.compare(start, key.size() + 2, key + "=\"") != 0) {
-        return std::nullopt;
-    }
-    std::string value;
-    std::size_t i = start + key.size() + 2;
-    for (; i < line.size() && line[i] != '"'; ++i) {
-        if (line[i] == '\\' && i + 1 < line.size()) ++i;
-        value += line[i];
-    }
-    if (i == line.size()) return std::nullopt;  // no closing quote
-    constexpr std::string_view kHome = "$HOME";
-    if (value.compare(0, kHome.size(), kHome) == 0 &&
-        (value.size() == kHome.size() || value[kHome.size()] == '/')) {
-        return withoutTrailingSlash(home + value.substr(kHome.size()));
-    }
-    if (!value.empty() && value[0] == '/') return withoutTrailingSlash(value);
-    return std::nullopt;
-}
-
-std::optional<std::string> configuredPicturesFolder(const std::string& home) {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const std::string config =
-        configHome != nullptr && configHome[0] == '/' ? configHome : home + "/.config";
-    std::ifstream file(config + "/user-dirs.dirs");
-    std::optional<std::string> found;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (auto folder = quotedFolder(line, "XDG_PICTURES_DIR", home)) found = std::move(folder);
-    }
-    return found;
-}
-
-bool isFolder(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
 
 std::string fileName(const std::tm& time, int attempt) {
     char name[64];
@@ -117,13 +59,6 @@ void writeFrame(IDirect3DDevice9* device, std::FILE* file, const std::string& sh
 
 }  // namespace
 
-std::string screenshotFolder() {
-    const std::string home = homeFolder();
-    if (auto configured = configuredPicturesFolder(home)) return *configured;
-    const std::string pictures = inFolder(withoutTrailingSlash(home), "Pictures");
-    return isFolder(pictures) ? pictures : withoutTrailingSlash(home);
-}
-
 NewFile createScreenshotFile(const std::string& folder, const std::tm& localTime) {
     for (int attempt = 1; attempt <= kMostNamesTried; ++attempt) {
         const std::string name = fileName(localTime, attempt);
@@ -140,7 +75,7 @@ NewFile createScreenshotFile(const std::string& folder, const std::tm& localTime
 
 bool saveScreenshot(IDirect3DDevice9* device) {
     try {
-        const std::string folder = screenshotFolder();
+        const std::string folder = picturesFolder();
         const std::time_t now = std::time(nullptr);
         std::tm localTime{};
         localtime_r(&now, &localTime);
@@ -169,7 +104,7 @@ bool saveScreenshot(IDirect3DDevice9* device) {
         std::printf("velmora: screenshot saved as %s\n", shown.c_str());
         std::fflush(stdout);
         return true;
-    } catch (const ScreenshotError& error) {
+    } catch (const std::runtime_error& error) {  // ScreenshotError or UserFolderError
         std::fprintf(stderr, "velmora: cannot save a screenshot: %s\n", error.what());
         return false;
     }

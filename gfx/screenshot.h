@@ -12,12 +12,6 @@ struct ScreenshotError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Where screenshots go: XDG_PICTURES_DIR as user-dirs.dirs (in
-// $XDG_CONFIG_HOME, else ~/.config) sets it, else ~/Pictures where that is a
-// folder, else the home folder; never the working directory. Throws
-// ScreenshotError without a home folder (HOME unset or empty).
-std::string screenshotFolder();
-
 // A new file in folder, named after the given local time
 // (velmora-2026-12-26_14-05-09.png, then ...-2.png and on while a name is
 // taken): created exclusively, so no file is ever overwritten. Throws
@@ -28,7 +22,7 @@ struct NewFile {
 };
 NewFile createScreenshotFile(const std::string& folder, const std::tm& localTime);
 
-// The device's back buffer as an 800 x 600 PNG in screenshotFolder(): one
+// The device's back buffer as an 800 x 600 PNG in picturesFolder(): one
 // line on stdout naming the file, or one on stderr saying why there is none.
 // The frame loop calls it between the last drawing and Present, so the file
 // holds the frame that goes on screen. False when it failed.

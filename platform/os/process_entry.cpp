@@ -46,12 +46,14 @@ int endOnRefusedRequest(Display* display, XErrorEvent* error) {
 // Started with a standard stream closed, the program's first file or socket
 // would take its number: the X connection as descriptor 2 gets the error
 // line in its protocol stream, and the next request waits for ever. So each
-// closed one is opened on /dev/null before anything else is opened.
+// closed one is opened on /dev/null before anything else is opened: read-only,
+// so that a write to it still fails as it would on the closed stream (EBADF),
+// and --help with standard output closed fails as on a full disk.
 bool openClosedStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
         // The lowest free number: fd itself, as the ones below it are open.
-        if (open("/dev/null", O_RDWR) != fd) return false;
+        if (open("/dev/null", O_RDONLY) != fd) return false;
     }
     return true;
 }

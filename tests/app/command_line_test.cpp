@@ -123,6 +123,10 @@ TEST(CommandLine, HelpNamesTheKeysOptionsAndEnvironment) {
           "BasicHLSL.fx", "data/Shaders/Sprite.fx", "working directory"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
+    // The folder of user-dirs.dirs, and the signals whose statuses it gives.
+    for (const char* word : {"XDG_CONFIG_HOME", "SIGINT", "SIGTERM"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
     for (std::size_t at = 0, next; at < help.size(); at = next + 1) {
         next = help.find('\n', at);
         EXPECT_LE(next - at, 80u) << help.substr(at, next - at);

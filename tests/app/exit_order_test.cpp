@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,9 +61,16 @@ private:
 
 Direct3DReleaseProbe g_probe;
 
+// How the child's first frame ends the program: 0 for Escape, else the signal.
+int g_endingSignal = 0;
+
 std::int64_t quitOnFirstFrame() {
-    SDL_Event quit = keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
-    SDL_PushEvent(&quit);
+    if (g_endingSignal != 0) {
+        raise(g_endingSignal);
+    } else {
+        SDL_Event quit = keyEvent(SDL_KEYDOWN, SDLK_ESCAPE);
+        SDL_PushEvent(&quit);
+    }
     return 1;
 }
 
@@ -86,37 +94,45 @@ std::vector<std::string> linesOf(const std::string& path) {
     return lines;
 }
 
+// Escape, SIGINT and SIGTERM: the same teardown, each with its status.
 TEST(StartUpAndExit, PlatformCallsComeInTheirOrderUpToTheLastGlobal) {
-    char path[] = "/tmp/velmora-calls-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) runProgramRecordingTo(fd);
-    close(fd);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    const std::vector<std::string> calls = linesOf(path);
-    unlink(path);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct Case {
+        int signal;
+        int status;
+    } const cases[] = {{0, 0}, {SIGINT, 130}, {SIGTERM, 143}};
+    for (const Case& c : cases) {
+        char path[] = "/tmp/velmora-calls-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        std::fflush(nullptr);
+        g_endingSignal = c.signal;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) runProgramRecordingTo(fd);
+        close(fd);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::vector<std::string> calls = linesOf(path);
+        unlink(path);
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << c.signal;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << "signal " << c.signal;
 
-    const std::vector<std::string> expected = {
-        "RegisterClassExA Zephra_Class style 0x40",
-        "GetActiveWindow",
-        "ShowCursor 0",
-        "SetCursorPos 400 300",
-        "ShowWindow 10",
-        "UpdateWindow",
-        "SetWindowLongA -21 1",
-        "appMain returned 0",
-        "another global destroyed",
-        "Direct3D released after the device",
-        "DestroyWindow",
-        "UnregisterClassA Zephra_Class",
-    };
-    EXPECT_EQ(calls, expected);
+        const std::vector<std::string> expected = {
+            "RegisterClassExA Zephra_Class style 0x40",
+            "GetActiveWindow",
+            "ShowCursor 0",
+            "SetCursorPos 400 300",
+            "ShowWindow 10",
+            "UpdateWindow",
+            "SetWindowLongA -21 1",
+            "appMain returned " + std::to_string(c.status),
+            "another global destroyed",
+            "Direct3D released after the device",
+            "DestroyWindow",
+            "UnregisterClassA Zephra_Class",
+        };
+        EXPECT_EQ(calls, expected) << "signal " << c.signal;
+    }
 }
 
 }  // namespace

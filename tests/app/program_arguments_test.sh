@@ -45,6 +45,20 @@ expect "a control character" 2 "" "velmora: unexpected argument 'a\\x0ab' (try -
 long=$(printf 'x%.0s' $(seq 100))
 expect "a long argument" 2 "" "velmora: unknown option '-${long:0:63}...' (try --help)" "-$long"
 
+# Standard output closed fails as a full one does: what was asked for is not
+# written, so the status is not 0.
+for option in --help --version; do
+    for case in ">&-:Bad file descriptor" ">/dev/full:No space left on device"; do
+        redirect=${case%%:*}
+        got=0
+        err=$(cd "$work" && eval '"${program[@]}" "$option" 2>&1 '"$redirect") || got=$?
+        if [ "$got" != 1 ] || [ "$err" != "velmora: cannot write to standard output: ${case#*:}" ]; then
+            echo "FAIL: $option $redirect: status $got, stderr: $err" >&2
+            failures=$((failures + 1))
+        fi
+    done
+done
+
 # As started from the repository's root, the natural mistake.
 got=0
 err=$(cd "$source_dir" && SDL_VIDEODRIVER=dummy "${program[@]}" 2>&1 >/dev/null) || got=$?

@@ -9,6 +9,7 @@
 
 #include <X11/keysym.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -404,16 +405,34 @@ TEST_F(ScreenshotKeyTest, F12WritesTheWindowsPictureAsANewPngEachTime) {
     expectExit(0);
 }
 
-TEST_F(ScreenshotKeyTest, WithoutAHomeF12IsOneLineOnStandardErrorAndTheProgramGoesOn) {
+// Nowhere to save: one line, and the frames and Escape go on.
+TEST_F(ScreenshotKeyTest, F12WithNoFolderToSaveInIsOneLineAndTheProgramGoesOn) {
     const std::vector<std::string> before = pngsIn(VELMORA_RUNTIME_DIR);
-    start(VELMORA_RUNTIME_DIR, {"HOME="});
-    waitForWindow();
-    press(XK_F12);
-    waitFrames(5);
-    EXPECT_EQ(program_->standardError(), "velmora: cannot save a screenshot: HOME is unset\n");
-    EXPECT_EQ(pngsIn(VELMORA_RUNTIME_DIR), before) << "a file in the working directory";
-    x_.pressKey(XK_Escape);
-    expectExit(0);
+    // A FIFO in place of user-dirs.dirs would block a reader until a writer came.
+    const std::string userDirs = home_ + "/.config/user-dirs.dirs";
+    std::filesystem::create_directory(home_ + "/.config");
+    ASSERT_EQ(mkfifo(userDirs.c_str(), 0600), 0);
+    const std::string failed = "velmora: cannot save a screenshot: ";
+    struct Case {
+        std::string home;
+        std::string line;
+    } const cases[] = {
+        {"HOME=", failed + "HOME is empty\n"},
+        // Relative: the working directory's, which is never the pictures folder.
+        {"HOME=.", failed + "HOME is not an absolute path: '.'\n"},
+        {"HOME=" + home_, failed + "cannot read " + userDirs + ": not a regular file: a FIFO\n"},
+    };
+    for (const Case& c : cases) {
+        start(VELMORA_RUNTIME_DIR, {c.home});
+        waitForWindow();
+        press(XK_F12);
+        waitFrames(5);
+        EXPECT_EQ(program_->standardError(), c.line);
+        EXPECT_EQ(pngsIn(VELMORA_RUNTIME_DIR), before)
+            << c.home << ": a file in the working directory";
+        x_.pressKey(XK_Escape);
+        expectExit(0);
+    }
 }
 
 TEST_F(KeyTableTest, F1ShowsTheKeyPanelSayingWhetherPausedAndHidesItAgain) {

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "tests/e2e/picture_measures.h"
 #include "tests/e2e/program_fixture.h"
@@ -61,6 +63,18 @@ TEST_F(ProgramTest, CloseButtonEndsItWithStatusZero) {
     const Window window = waitForWindow();
     x_.requestClose(window);
     expectExit(0);
+}
+
+// As a shell sees a job that Ctrl-C or kill ended: 128 + the signal's number,
+// and no line.
+TEST_F(ProgramTest, SigintAndSigtermEndItWith128PlusTheSignal) {
+    for (const auto& [signal, status] : {std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}}) {
+        start();
+        waitForWindow();
+        ASSERT_EQ(kill(program_->pid(), signal), 0);
+        expectExit(status);
+        EXPECT_EQ(program_->standardError(), "") << "signal " << signal;
+    }
 }
 
 // The server ending under the running program ends it too, with one line,

@@ -4,9 +4,11 @@
 #include "gfx/screenshot.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,24 +23,15 @@
 #include "tests/gfx/frame_pixels.h"
 #include "tests/gfx/graphics_startup.h"
 #include "tests/support/png_reader.h"
+#include "tests/support/temporary_home.h"
 #include "tools/png_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A home folder of the test's own, and the environment pointed at it.
 class ScreenshotTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora-screenshot-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home_ = pattern;
-        setenv("HOME", home_.c_str(), 1);
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    void TearDown() override { fs::remove_all(home_); }
-
     void write(const std::string& path, const std::string& text) {
         fs::create_directories(fs::path(path).parent_path());
         std::ofstream(path) << text;
@@ -51,55 +44,18 @@ protected:
         return names;
     }
 
-    std::string home_;
+    const TemporaryHome temporaryHome_;
+    const std::string home_ = temporaryHome_.path();
 };
 
-TEST_F(ScreenshotTest, FolderIsTheConfiguredPicturesFolderElsePicturesElseHome) {
-    EXPECT_EQ(screenshotFolder(), home_) << "no Pictures, no user-dirs.dirs";
-    fs::create_directory(home_ + "/Pictures");
-    EXPECT_EQ(screenshotFolder(), home_ + "/Pictures");
-
-    struct Case {
-        const char* line;
-        std::string folder;
-    } const cases[] = {
-        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"", home_ + "/Bilder"},
-        {"  XDG_PICTURES_DIR=\"$HOME/Bilder/\"  # trailing slash", home_ + "/Bilder"},
-        {"XDG_PICTURES_DIR=\"/srv/shots\"", "/srv/shots"},
-        {"XDG_PICTURES_DIR=\"$HOME/My \\\"Shots\\\"\"", home_ + "/My \"Shots\""},
-        {"XDG_PICTURES_DIR=\"$HOME\"", home_},
-        // Not a path the format allows, or not this key: the fallback.
-        {"XDG_PICTURES_DIR=\"Pictures2\"", home_ + "/Pictures"},
-        {"XDG_PICTURES_DIR=$HOME/Bilder", home_ + "/Pictures"},
-        {"XDG_PICTURES_DIR=\"$HOME/Bilder", home_ + "/Pictures"},
-        {"XDG_PICTURES_DIRS=\"/srv/shots\"", home_ + "/Pictures"},
-        {"XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n# XDG_PICTURES_DIR=\"/x\"", home_ + "/Pictures"},
-        {"XDG_PICTURES_DIR=\"/first\"\nXDG_PICTURES_DIR=\"/second\"", "/second"},
-    };
-    for (const Case& c : cases) {
-        write(home_ + "/.config/user-dirs.dirs", std::string(c.line) + "\n");
-        EXPECT_EQ(screenshotFolder(), c.folder) << c.line;
-    }
-
-    // XDG_CONFIG_HOME moves the file; a relative one is ignored.
-    write(home_ + "/elsewhere/user-dirs.dirs", "XDG_PICTURES_DIR=\"/from/elsewhere\"\n");
-    setenv("XDG_CONFIG_HOME", (home_ + "/elsewhere").c_str(), 1);
-    EXPECT_EQ(screenshotFolder(), "/from/elsewhere");
-    setenv("XDG_CONFIG_HOME", "elsewhere", 1);
-    EXPECT_EQ(screenshotFolder(), "/second");
+std::string octal(mode_t mode) {
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%04o", static_cast<unsigned>(mode));
+    return digits;
 }
 
-TEST_F(ScreenshotTest, NoHomeIsAnError) {
-    for (const char* home : {static_cast<const char*>(nullptr), ""}) {
-        if (home == nullptr) {
-            unsetenv("HOME");
-        } else {
-            setenv("HOME", home, 1);
-        }
-        EXPECT_THROW(screenshotFolder(), ScreenshotError);
-    }
-}
-
+// Names in one second: the first free of .png, -2, -3 ... in turn; each file
+// made exclusively with the mode the umask leaves of rw-rw-rw-.
 TEST_F(ScreenshotTest, NamesFollowTheLocalTimeAndNeverOverwrite) {
     std::tm time{};
     time.tm_year = 2026 - 1900;
@@ -108,19 +64,38 @@ TEST_F(ScreenshotTest, NamesFollowTheLocalTimeAndNeverOverwrite) {
     time.tm_hour = 14;
     time.tm_min = 5;
     time.tm_sec = 9;
-    write(home_ + "/velmora-2026-12-06_14-05-09-2.png", "someone's file");
-    std::vector<std::string> made;
-    for (int i = 0; i < 3; ++i) {
-        const NewFile file = createScreenshotFile(home_, time);
-        ASSERT_GE(file.descriptor, 0);
-        close(file.descriptor);
-        made.push_back(file.path);
+    const std::string stamp = "velmora-2026-12-06_14-05-09";
+    struct Case {
+        std::vector<std::string> taken;  // someone's files
+        std::vector<std::string> made;
+        mode_t umask;
+        mode_t mode;
+    } const cases[] = {
+        {{}, {".png", "-2.png", "-3.png"}, 022, 0644},
+        {{"-2.png"}, {".png", "-3.png", "-4.png"}, 002, 0664},
+        {{".png", "-3.png"}, {"-2.png", "-4.png", "-5.png"}, 077, 0600},
+    };
+    for (const Case& c : cases) {
+        const std::string folder = home_ + "/umask-" + octal(c.umask);
+        fs::create_directory(folder);
+        for (const std::string& name : c.taken)
+            write(folder + "/" + stamp + name, "someone's file");
+        const mode_t saved = umask(c.umask);
+        for (const std::string& name : c.made) {
+            const NewFile file = createScreenshotFile(folder, time);
+            ASSERT_GE(file.descriptor, 0);
+            close(file.descriptor);
+            EXPECT_EQ(file.path, folder + "/" + stamp + name);
+            struct stat status {};
+            ASSERT_EQ(stat(file.path.c_str(), &status), 0);
+            EXPECT_EQ(octal(status.st_mode & 07777), octal(c.mode)) << file.path;
+        }
+        umask(saved);
+        for (const std::string& name : c.taken) {
+            std::ifstream kept(folder + "/" + stamp + name);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone's file");
+        }
     }
-    EXPECT_EQ(made[0], home_ + "/velmora-2026-12-06_14-05-09.png");
-    EXPECT_EQ(made[1], home_ + "/velmora-2026-12-06_14-05-09-3.png");
-    EXPECT_EQ(made[2], home_ + "/velmora-2026-12-06_14-05-09-4.png");
-    std::ifstream kept(home_ + "/velmora-2026-12-06_14-05-09-2.png");
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "someone's file");
 }
 
 TEST_F(ScreenshotTest, AFolderThatRefusesTheFileIsAnErrorNamingIt) {
@@ -182,28 +157,47 @@ TEST_F(ScreenshotTest, SavesTheFrameDrawnAndNamesItOnStandardOutput) {
     EXPECT_EQ(filesIn(home_ + "/Pictures").size(), 2u);
 }
 
+// Run in the home folder, so that no file there also means none in the
+// working directory.
 TEST_F(ScreenshotTest, AFailureIsOneLineOnStandardErrorAndLeavesNoFile) {
     startGraphicsOnce();
+    const fs::path workingDirectory = fs::current_path();
+    fs::current_path(home_);
+    const std::string failed = "velmora: cannot save a screenshot: ";
     struct Case {
         const char* what;
-        const char* home;
-        const char* expected;
+        std::string home;
+        std::string expected;
+        rlim_t fileSizeLimit = RLIM_INFINITY;
     } const cases[] = {
-        {"no home", "", "velmora: cannot save a screenshot: HOME is unset\n"},
-        {"a folder that takes no files", "/proc",
-         "velmora: cannot save a screenshot: cannot create /proc/velmora-"},
+        {"no home", "", failed + "HOME is empty\n"},
+        {"a relative home", ".", failed + "HOME is not an absolute path: '.'\n"},
+        {"a folder that takes no files", "/proc", failed + "cannot create /proc/velmora-"},
+        // The file made, then full after its first KiB (room for the
+        // captured line, which the limit holds to as well).
+        {"a write that fails", home_, failed + "cannot write " + home_ + "/velmora-", 1024},
     };
+    // Past the limit a write fails with EFBIG, once SIGXFSZ no longer ends the process.
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit savedLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &savedLimit), 0);
     for (const Case& c : cases) {
-        setenv("HOME", c.home, 1);
+        setenv("HOME", c.home.c_str(), 1);
+        rlimit limit = savedLimit;
+        limit.rlim_cur = c.fileSizeLimit;
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
         EXPECT_FALSE(saveScreenshot(g_graphics.device)) << c.what;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &savedLimit), 0);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << c.what;
         const std::string message = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(message.rfind(c.expected, 0), 0u) << message;
         EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+        EXPECT_TRUE(filesIn(home_).empty()) << c.what;
     }
-    EXPECT_TRUE(filesIn(home_).empty());
+    std::signal(SIGXFSZ, savedSignal);
+    fs::current_path(workingDirectory);
 }
 
 }  // namespace
