@@ -98,8 +98,8 @@ TEST(KeyTexts, ReadmeKeysTableIsTheKeyTable) {
         const std::size_t middle = line.find(" | ");
         ASSERT_NE(middle, std::string::npos) << line;
         ASSERT_EQ(line.substr(line.size() - 2), " |") << line;
-        readme.push_back({line.substr(2, middle - 2),
-                          line.substr(middle + 3, line.size() - middle - 5)});
+        readme.push_back(
+            {line.substr(2, middle - 2), line.substr(middle + 3, line.size() - middle - 5)});
     }
     EXPECT_EQ(readme, tableWords());
 }
@@ -107,7 +107,8 @@ TEST(KeyTexts, ReadmeKeysTableIsTheKeyTable) {
 // Each entry: .TP, the keys in bold, then the first line says what they do
 // as a sentence; further lines may say more.
 TEST(KeyTexts, ManualPageKeysAreTheKeyTable) {
-    const std::vector<std::string> keys = section(fileLines("packaging/velmora.6.in"), ".SH KEYS", ".SH");
+    const std::vector<std::string> keys =
+        section(fileLines("packaging/velmora.6.in"), ".SH KEYS", ".SH");
     std::vector<Words> manual;
     for (std::size_t i = 0; i + 2 < keys.size(); ++i) {
         if (keys[i] != ".TP") continue;
@@ -140,7 +141,8 @@ TEST(KeyTexts, HelpListsEveryRowInItsTwoColumns) {
             if (gap == std::string::npos) continue;
         }
         ASSERT_FALSE(help.empty()) << line;
-        const std::size_t words = line.find_first_not_of(' ', line[2] == ' ' ? 0 : line.find("  ", 2));
+        const std::size_t words =
+            line.find_first_not_of(' ', line[2] == ' ' ? 0 : line.find("  ", 2));
         ASSERT_EQ(words, 22u) << line;
         std::string& does = help.back().does;
         if (!does.empty()) does += ' ';
