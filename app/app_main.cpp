@@ -98,11 +98,10 @@ int run() {
     // No frame cap and no sleep: presenting paces the loop.
     for (;;) {
         const double rate = measureFrameRate(timing, readCounter());
-        SDL_WM_SetCaption(frameCaption(rate, controls).c_str(), nullptr);
+        SDL_WM_SetCaption(frameCaption(rate, controls.paused).c_str(), nullptr);
         const Command command = pollCommand();
         if (const int status = endingSignalStatus()) return status;
-        if (applyCommand(command, selection, camera) == LoopControl::Quit) return 0;
-        applyFrameCommand(command, controls);
+        if (applyCommand(command, selection, camera, controls) == LoopControl::Quit) return 0;
         camera.updateEye();
         if (controls.stepsThisFrame()) stepSimulation(static_cast<float>(rate));
         drawScene(selection);

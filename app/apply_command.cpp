@@ -31,7 +31,10 @@ void push(const Selection& selection, Vec3 offset) {
 
 }  // namespace
 
-LoopControl applyCommand(Command command, Selection& selection, Camera& camera) {
+LoopControl applyCommand(Command command, Selection& selection, Camera& camera,
+                         FrameControls& controls) {
+    controls.stepOnce = false;
+    controls.screenshotWanted = false;
     switch (command) {
         case CMD_QUIT:
             return LoopControl::Quit;
@@ -109,11 +112,24 @@ LoopControl applyCommand(Command command, Selection& selection, Camera& camera) 
             resetLattice();
             break;
         case CMD_TOGGLE_PAUSE:
+            controls.paused = !controls.paused;
+            break;
         case CMD_STEP_ONCE:
+            controls.stepOnce = controls.paused;
+            break;
         case CMD_SCREENSHOT:
-        case CMD_TOGGLE_KEY_PANEL:  // the frame loop's (applyFrameCommand)
+            controls.screenshotWanted = true;
+            break;
+        case CMD_TOGGLE_KEY_PANEL:
+            controls.keyPanelShown = !controls.keyPanelShown;
+            break;
         case CMD_NONE:
             break;
     }
     return LoopControl::Continue;
+}
+
+LoopControl applyCommand(Command command, Selection& selection, Camera& camera) {
+    FrameControls unkept;
+    return applyCommand(command, selection, camera, unkept);
 }

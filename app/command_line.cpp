@@ -5,14 +5,56 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/key_table.h"
 #include "platform/printable_text.h"
 
 namespace {
 
 constexpr int kWrongArgumentStatus = 2;
+// The help's two columns: keys from the third, what they do from the 23rd,
+// no line past the 79th.
+constexpr std::size_t kKeysIndent = 2, kDoesIndent = 22, kHelpWidth = 79;
 
 std::string refusal(const char* what, std::string_view argument) {
     return std::string(what) + " " + quote(argument) + " (try --help)";
+}
+
+// Characters, not bytes: the table writes its minus signs as U+2212.
+std::size_t columns(std::string_view text) {
+    std::size_t count = 0;
+    for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// The key table, a row or more for each of its rows: keys too wide for
+// their column stand on a line of their own, and what they do is wrapped.
+std::string keysHelp() {
+    std::string text = "Keys:\n";
+    for (const KeyRow& row : keyTable()) {
+        std::string line = std::string(kKeysIndent, ' ') + row.keys;
+        if (columns(line) + 2 > kDoesIndent) {
+            text += line + "\n";
+            line.clear();
+        }
+        line.resize(kDoesIndent - columns(line) + line.size(), ' ');
+        std::string_view does = row.does;
+        bool lineHasWords = false;
+        while (!does.empty()) {
+            const std::size_t end = does.find(' ');
+            const std::string_view word = does.substr(0, end);
+            does = end == std::string_view::npos ? std::string_view{} : does.substr(end + 1);
+            if (lineHasWords && columns(line) + 1 + columns(word) > kHelpWidth) {
+                text += line + "\n";
+                line.assign(kDoesIndent, ' ');
+                lineHasWords = false;
+            }
+            if (lineHasWords) line += ' ';
+            line += word;
+            lineHasWords = true;
+        }
+        text += line + "\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -46,23 +88,8 @@ std::string helpText() {
 A real-time mass-spring simulation: a cube of 4 x 4 x 4 particles on 360 springs
 hangs from two pinned corners and sags and swings in an 800 x 600 window.
 
-Keys:
-  1 / 2               select the next / previous particle (white)
-  3                   pin or unpin the selected particle
-  4 / 5               select the next / previous spring (cyan)
-  Space               move the selection between the two pinned corners
-  Up, Down, Left, Right, Page Up, Page Down
-                      push the selected particle
-  = / -               make every spring stiffer / softer
-  d, s, a, q, keypad  turn the camera, move it closer or further, move its
-                      target
-  p                   pause or resume
-  o                   one step while paused
-  r                   reset the body
-  F1                  show the keys on screen
-  F12                 save a screenshot in the Pictures folder
-  Escape              quit
-
+)" + keysHelp() +
+           R"(
 The effect files BasicHLSL.fx and data/Shaders/Sprite.fx are read from the
 working directory. The installed command starts the program in the folder of
 the installed ones; from a source tree, run it in runtime/ or with

@@ -14,10 +14,12 @@ double measureFrameRate(FrameTiming& timing, std::uint64_t reading) {
 // to_chars in general notation at precision 6 writes what a text stream
 // writes by default (printf's %g), as one word, without building a stream and
 // looking up its locale every frame.
-std::string frameRateCaption(double rate) {
+std::string frameCaption(double rate, bool paused) {
     constexpr std::string_view kPrefix = "FPS: ";
     char text[32];
     const auto written =
         std::to_chars(text, text + sizeof text, rate, std::chars_format::general, 6);
-    return std::string(kPrefix).append(text, written.ptr);
+    std::string caption = std::string(kPrefix).append(text, written.ptr);
+    if (paused) caption += " (paused)";
+    return caption;
 }

@@ -17,6 +17,7 @@ struct FrameTiming {
 // instead (0 when there is none yet, a step that moves nothing).
 double measureFrameRate(FrameTiming& timing, std::uint64_t reading);
 
-// "FPS: " and the rate as a text stream writes it by default: six significant
-// digits, general notation.
-std::string frameRateCaption(double rate);
+// The window's caption: "FPS: " and the rate as a text stream writes it by
+// default (six significant digits, general notation), then " (paused)"
+// while paused.
+std::string frameCaption(double rate, bool paused);

@@ -5,5 +5,5 @@
 
 #include "gfx/key_panel.h"
 
-// The key table as the user reads it (README's, row for row), for the key panel.
+// The key table's words (key_table.h), row for row, for the key panel.
 std::span<const KeyHelpRow> keyHelpRows();

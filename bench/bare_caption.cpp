@@ -1,30 +1,22 @@
 // SPDX-License-Identifier: MIT
 // The program's own SDL calls of a frame with nothing drawn or put: the
-// caption set to the frame rate just measured ("FPS: " and six significant
-// digits, new nearly every frame), the event queue emptied, a sleep to the
+// caption set to the frame rate just measured, built as the program builds
+// it (frameCaption, new nearly every frame), the event queue emptied, a sleep to the
 // next 60 Hz tick. The program at rest repeats its frames and puts none, so
 // this is the least it can cost at rest (bench/run_outside.sh cpu).
 
 #include <SDL.h>
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <string>
 
+#include "app/frame_rate.h"
 #include "bare_loop.h"
 
 namespace {
 
 double seconds(const timespec& at) { return static_cast<double>(at.tv_sec) + at.tv_nsec * 1e-9; }
-
-std::string frameRateCaption(double rate) {
-    char text[32];
-    const auto written =
-        std::to_chars(text, text + sizeof text, rate, std::chars_format::general, 6);
-    return "FPS: " + std::string(text, written.ptr);
-}
 
 }  // namespace
 
@@ -47,7 +39,7 @@ int main(int, char**) {
         clock_gettime(CLOCK_MONOTONIC, &now);
         const double interval = seconds(now) - seconds(previous);
         previous = now;
-        SDL_WM_SetCaption(frameRateCaption(interval > 0 ? 1 / interval : 0).c_str(), nullptr);
+        SDL_WM_SetCaption(frameCaption(interval > 0 ? 1 / interval : 0, false).c_str(), nullptr);
         if (quitRequested()) break;
         advance(next);
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);

@@ -26,8 +26,7 @@ struct Run {
 };
 
 bool anyContent(WindowWatch& watch) {
-    int width = 0, height = 0;
-    const auto pixels = watch.capture(&width, &height);
+    const std::vector<std::uint32_t> pixels = watch.capture().pixels;
     return std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0; });
 }
 

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/d3d/cpu_features.h"
+#include "platform/simd/cpu_features.h"
 
 template <class Benchmark>
 void registerPerLevel(const char* name, Benchmark run, benchmark::TimeUnit unit) {

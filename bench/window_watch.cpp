@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "bench/window_watch.h"
 
-#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <thread>
 
 std::int64_t nowNs() {
     timespec t{};
@@ -43,24 +41,7 @@ WindowWatch::~WindowWatch() {
 }
 
 std::optional<Window> WindowWatch::find(const std::string& prefix, int timeoutMs) {
-    const std::int64_t end = nowNs() + std::int64_t{timeoutMs} * 1'000'000;
-    do {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count);
-        std::optional<Window> found;
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
-                if (std::string(name).rfind(prefix, 0) == 0) found = children[i];
-                XFree(name);
-            }
-        }
-        if (children != nullptr) XFree(children);
-        if (found) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    } while (nowNs() < end);
-    return std::nullopt;
+    return findWindow(display_, prefix, std::nullopt, std::chrono::milliseconds(timeoutMs));
 }
 
 void WindowWatch::watch(Window window) {
@@ -99,28 +80,10 @@ void WindowWatch::drain() {
     }
 }
 
-std::vector<std::uint32_t> WindowWatch::capture(int* width, int* height) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, window_, &attributes);
-    *width = attributes.width;
-    *height = attributes.height;
-    std::vector<std::uint32_t> pixels;
-    XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(*width),
-                              static_cast<unsigned>(*height), AllPlanes, ZPixmap);
-    if (image == nullptr) return pixels;
-    pixels.reserve(static_cast<std::size_t>(*width) * static_cast<std::size_t>(*height));
-    for (int y = 0; y < *height; ++y) {
-        for (int x = 0; x < *width; ++x) {
-            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
-        }
-    }
-    XDestroyImage(image);
-    return pixels;
-}
-
 DotPlace WindowWatch::whiteDot() {
-    int width = 0, height = 0;
-    const std::vector<std::uint32_t> pixels = capture(&width, &height);
+    const Picture picture = capture();
+    const std::vector<std::uint32_t>& pixels = picture.pixels;
+    const auto width = static_cast<std::size_t>(picture.width);
     DotPlace dot;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         // Near white in every channel: the selected particle; no other
@@ -128,8 +91,8 @@ DotPlace WindowWatch::whiteDot() {
         const std::uint32_t p = pixels[i];
         if ((p >> 16 & 0xFF) >= 0xE0 && (p >> 8 & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0) {
             ++dot.pixels;
-            dot.x += static_cast<double>(i % static_cast<std::size_t>(width));
-            dot.y += static_cast<double>(i / static_cast<std::size_t>(width));
+            dot.x += static_cast<double>(i % width);
+            dot.y += static_cast<double>(i / width);
         }
     }
     if (dot.pixels > 0) {

@@ -3,7 +3,8 @@
 
 // What the outside probes share: a connection to the X server, a program's
 // window found by its caption, its damage reported as it happens, and its
-// pixels read back, all as another client on the user's display sees them.
+// pixels read back, all as another client on the user's display sees them
+// (the window itself through tests/support/x_window.h, as the tests see it).
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -11,7 +12,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "tests/support/x_window.h"
 
 struct DotPlace {
     int pixels = 0;  // white pixels; none when the dot is hidden
@@ -29,8 +31,7 @@ public:
     Display* display() const { return display_; }
     int damageEventBase() const { return damageEvent_; }
 
-    // The first top-level window whose caption starts with prefix, waiting
-    // up to timeoutMs for it.
+    // A window whose caption starts with prefix, waiting up to timeoutMs for it.
     std::optional<Window> find(const std::string& prefix, int timeoutMs);
     // Reports each change of the window's pixels from now on (and no
     // longer those of the window watched before).
@@ -45,8 +46,8 @@ public:
     // Drops the changes reported so far.
     void drain();
 
-    // The window's pixels, 0xRRGGBB, row after row.
-    std::vector<std::uint32_t> capture(int* width, int* height);
+    // The watched window's pixels; empty when it cannot be read.
+    Picture capture() const { return windowPicture(display_, window_); }
     // Where the white pixels of the window are.
     DotPlace whiteDot();
 

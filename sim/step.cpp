@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/d3d/cpu_features.h"
+#include "platform/simd/cpu_features.h"
 #include "sim/step_kernel.h"
 
 // The step is written once over the lane types (step_kernel.h); here are

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/d3d/simd_lanes.h"
+#include "platform/simd/simd_lanes.h"
 #include "sim/particles.h"
 
 namespace step {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/d3d/cpu_features.h"
 #include "platform/d3d/device.h"
 #include "platform/d3d/overlay_blend_kernel.h"
+#include "platform/simd/cpu_features.h"
 
 namespace d3d {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/d3d/overlay.h"
-#include "platform/d3d/simd_lanes.h"
+#include "platform/simd/simd_lanes.h"
 
 namespace d3d {
 

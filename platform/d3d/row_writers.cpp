@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/d3d/cpu_features.h"
 #include "platform/d3d/row_writers_kernel.h"
+#include "platform/simd/cpu_features.h"
 
 namespace d3d {
 

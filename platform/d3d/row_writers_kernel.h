@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/d3d/row_writers.h"
-#include "platform/d3d/simd_lanes.h"
+#include "platform/simd/simd_lanes.h"
 
 namespace d3d {
 

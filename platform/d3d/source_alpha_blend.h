@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "platform/d3d/simd_lanes.h"
+#include "platform/simd/simd_lanes.h"
 
 namespace d3d {
 

@@ -3,9 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "app/apply_command.h"
 #include "app/frame_rate.h"
 
 namespace {
+
+// What the frame loop keeps, and its commands applied as it applies them.
+struct Loop {
+    void apply(Command command) {
+        ASSERT_EQ(applyCommand(command, selection, camera, controls), LoopControl::Continue);
+    }
+
+    Selection selection;
+    Camera camera;
+    FrameControls controls;
+};
 
 TEST(FrameControls, PauseStepPanelAndScreenshotOverASequenceOfFrames) {
     struct Frame {
@@ -28,10 +40,11 @@ TEST(FrameControls, PauseStepPanelAndScreenshotOverASequenceOfFrames) {
         {CMD_TOGGLE_KEY_PANEL, false, false, true, false, false},
         {CMD_SCREENSHOT, false, false, true, false, true},
     };
-    FrameControls controls;
+    Loop loop;
+    const FrameControls& controls = loop.controls;
     int frame = 0;
     for (const Frame& f : frames) {
-        applyFrameCommand(f.command, controls);
+        loop.apply(f.command);
         SCOPED_TRACE(::testing::Message() << "frame " << frame++ << ", command " << f.command);
         EXPECT_EQ(controls.paused, f.paused);
         EXPECT_EQ(controls.stepOnce, f.stepOnce);
@@ -42,14 +55,16 @@ TEST(FrameControls, PauseStepPanelAndScreenshotOverASequenceOfFrames) {
 }
 
 TEST(FrameControls, CaptionSaysPausedAfterTheRateAndIsTheRatesOtherwise) {
-    FrameControls controls;
+    Loop loop;
     for (double rate : {0.0, 60.0, 59.9987, 0.000277778, 1e300}) {
-        controls.paused = false;
-        EXPECT_EQ(frameCaption(rate, controls), frameRateCaption(rate));
-        controls.paused = true;
-        EXPECT_EQ(frameCaption(rate, controls), frameRateCaption(rate) + " (paused)");
+        EXPECT_EQ(frameCaption(rate, loop.controls.paused), frameCaption(rate, false));
+        loop.apply(CMD_TOGGLE_PAUSE);
+        EXPECT_EQ(frameCaption(rate, loop.controls.paused),
+                  frameCaption(rate, false) + " (paused)");
+        loop.apply(CMD_TOGGLE_PAUSE);
     }
-    EXPECT_EQ(frameCaption(60.0, controls), "FPS: 60 (paused)");
+    EXPECT_EQ(frameCaption(60.0, true), "FPS: 60 (paused)");
+    EXPECT_EQ(frameCaption(60.0, false), "FPS: 60");
 }
 
 }  // namespace

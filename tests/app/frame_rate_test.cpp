@@ -22,7 +22,7 @@ TEST(FrameRateCaption, SixSignificantDigitsInGeneralNotation) {
         {1234567.0, "FPS: 1.23457e+06"},
         {0.0, "FPS: 0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(frameRateCaption(c.rate), c.caption) << c.rate;
+    for (const Case& c : cases) EXPECT_EQ(frameCaption(c.rate, false), c.caption) << c.rate;
 }
 
 // Whatever the rate, the caption is the word a default text stream writes.
@@ -40,7 +40,7 @@ TEST(FrameRateCaption, IsWhatADefaultTextStreamWrites) {
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> exponent(-12.0, 12.0);
     for (int i = 0; i < 2000; ++i) rates.push_back(std::pow(10.0, exponent(random)));
-    for (double rate : rates) EXPECT_EQ(frameRateCaption(rate), streamed(rate)) << rate;
+    for (double rate : rates) EXPECT_EQ(frameCaption(rate, false), streamed(rate)) << rate;
 }
 
 // A counter of 1 GHz, as the system clock's.
@@ -54,7 +54,7 @@ TEST(FrameRate, FirstFrameMeasuresFromZero) {
     FrameTiming timing = nanosecondTiming();
     const double rate = measureFrameRate(timing, 3600'000'000'000ull);
     EXPECT_DOUBLE_EQ(rate, 1.0 / 3600.0);
-    EXPECT_EQ(frameRateCaption(rate), "FPS: 0.000277778");
+    EXPECT_EQ(frameCaption(rate, false), "FPS: 0.000277778");
     EXPECT_EQ(timing.previousReading, 3600'000'000'000ull);
 }
 

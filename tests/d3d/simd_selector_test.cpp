@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/d3d/cpu_features.h"
+#include "platform/simd/cpu_features.h"
 
 namespace {
 

@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "tests/e2e/x_display.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -74,53 +69,12 @@ XDisplay::~XDisplay() {
     // server_ goes last: SIGTERM lets Xvfb remove its socket.
 }
 
-std::optional<pid_t> XDisplay::windowPid(Window window) {
-    const Atom property = XInternAtom(display_, "_NET_WM_PID", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::optional<pid_t> pid;
-    if (XGetWindowProperty(display_, window, property, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) == Success &&
-        type == XA_CARDINAL && format == 32 && items == 1) {
-        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-    }
-    if (data != nullptr) XFree(data);
-    return pid;
-}
-
-std::optional<Window> XDisplay::search(Window under, pid_t pid, const std::string& prefix) {
-    if (caption(under).rfind(prefix, 0) == 0 && windowPid(under) == pid) return under;
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display_, under, &root, &parent, &children, &count)) return std::nullopt;
-    std::optional<Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) found = search(children[i], pid, prefix);
-    if (children != nullptr) XFree(children);
-    return found;
-}
-
 std::optional<Window> XDisplay::findWindow(pid_t pid, const std::string& prefix,
                                            std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    do {
-        if (auto window = search(DefaultRootWindow(display_), pid, prefix)) return window;
-        std::this_thread::sleep_for(50ms);
-    } while (std::chrono::steady_clock::now() < deadline);
-    return std::nullopt;
+    return ::findWindow(display_, prefix, pid, timeout);
 }
 
-std::string XDisplay::caption(Window window) {
-    char* title = nullptr;
-    std::string text;
-    if (XFetchName(display_, window, &title) && title != nullptr) {
-        text = title;
-        XFree(title);
-    }
-    return text;
-}
+std::string XDisplay::caption(Window window) { return windowCaption(display_, window); }
 
 void XDisplay::focus(Window window) {
     XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
@@ -145,33 +99,8 @@ void XDisplay::pressKey(unsigned long keysym, bool withShift) {
 }
 
 Picture XDisplay::capture(Window window) {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display_, window, &attributes))
-        throw std::runtime_error("the window is gone");
-    XImage* image =
-        XGetImage(display_, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (image == nullptr) throw std::runtime_error("XGetImage failed");
-    Picture picture;
-    picture.width = attributes.width;
-    picture.height = attributes.height;
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
-    // The usual layout of a 24-bit server: each row already holds 0x..RRGGBB words.
-    const bool rgbWords =
-        image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
-        image->blue_mask == 0xFF &&
-        (image->byte_order == LSBFirst) == (std::endian::native == std::endian::little);
-    for (int y = 0; y < picture.height; ++y) {
-        std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
-        if (rgbWords) {
-            std::memcpy(row, image->data + static_cast<std::size_t>(y) * image->bytes_per_line,
-                        static_cast<std::size_t>(picture.width) * 4);
-            for (int x = 0; x < picture.width; ++x) row[x] &= 0xFFFFFFu;
-        } else {
-            for (int x = 0; x < picture.width; ++x)
-                row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
-        }
-    }
-    XDestroyImage(image);
+    Picture picture = windowPicture(display_, window);
+    if (picture.pixels.empty()) throw std::runtime_error("the window cannot be read");
     return picture;
 }
 

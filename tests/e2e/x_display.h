@@ -12,15 +12,8 @@
 #include <vector>
 
 #include "tests/e2e/child_process.h"
+#include "tests/support/x_window.h"
 #include "tests/support/xvfb_server.h"
-
-// An RGB picture read back from the X server, one 0xRRGGBB value a pixel.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-};
 
 // The X server of one test, and what a person does on it: find a window by
 // its caption, type keys, look at the window, press its close button.
@@ -53,14 +46,13 @@ public:
     void focus(Window window);
     // By keycode, with Shift held around it when asked.
     void pressKey(unsigned long keysym, bool withShift = false);
+    // Throws when the window cannot be read.
     Picture capture(Window window);
     void requestClose(Window window);
     void pointer(int* x, int* y);
 
 private:
     void startServer();
-    std::optional<Window> search(Window under, pid_t pid, const std::string& prefix);
-    std::optional<pid_t> windowPid(Window window);
     KeyCode keycode(unsigned long keysym);
 
     std::string name_;

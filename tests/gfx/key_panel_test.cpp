@@ -19,6 +19,7 @@
 #include "sim/particles.h"
 #include "tests/gfx/frame_pixels.h"
 #include "tests/gfx/graphics_startup.h"
+#include "tests/gfx/stored_picture.h"
 #include "tools/fake_device.h"
 
 namespace {
@@ -88,6 +89,14 @@ TEST_F(KeyPanelTest, PanelFitsTheWindowCentredAndHoldsText) {
     EXPECT_TRUE(std::equal(running.pixels.begin() + running.width * 4,
                            running.pixels.begin() + static_cast<std::ptrdiff_t>(topRows),
                            paused->pixels.begin() + running.width * 4));
+}
+
+// To the last bit, in the package's font (DejaVu Sans): the title, every row
+// of the key table, and the paused line below them.
+TEST_F(KeyPanelTest, PausedPanelIsItsStoredPicture) {
+    const KeyPanel::Picture* paused = panel_.picture(true);
+    ASSERT_NE(paused, nullptr);
+    expectMatchesStoredPicture(paused->pixels, paused->width, paused->height, "key_panel_paused");
 }
 
 TEST_F(KeyPanelTest, BlendedOverItsRectangleOnlyAndGoneWithTheNextFrame) {

@@ -3,15 +3,11 @@
 // with pictures stored from the renderer at a known good state: once at the
 // build positions, once after the body has swung under pushes with another
 // selection and a turned, closer camera, so that lines cross dots and both
-// selection colours show. On a mismatch the frame drawn is written next to
-// the test binary with the count of pixels that differ.
-// VELMORA_WRITE_REFERENCE=1 stores the frames drawn as the new pictures.
+// selection colours show (tests/gfx/stored_picture.h).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "app/apply_command.h"
@@ -22,8 +18,7 @@
 #include "sim/step.h"
 #include "tests/gfx/frame_pixels.h"
 #include "tests/gfx/graphics_startup.h"
-#include "tests/support/png_reader.h"
-#include "tools/png_writer.h"
+#include "tests/gfx/stored_picture.h"
 
 namespace {
 
@@ -33,26 +28,6 @@ int countRgb(const std::vector<std::uint32_t>& pixels, std::uint32_t rgb) {
     int n = 0;
     for (std::uint32_t p : pixels) n += (p & 0xFFFFFFu) == rgb;
     return n;
-}
-
-void expectMatchesReference(const std::vector<std::uint32_t>& frame, const std::string& name) {
-    const std::string reference = std::string(VELMORA_REFERENCE_DIR) + "/" + name + ".png";
-    if (std::getenv("VELMORA_WRITE_REFERENCE") != nullptr) {
-        ASSERT_TRUE(writePng(reference, kWidth, kHeight, frame.data(), kWidth * 4, true))
-            << reference;
-    }
-    PngImage stored;
-    ASSERT_TRUE(readPng(reference, stored)) << reference;
-    ASSERT_EQ(stored.width, kWidth);
-    ASSERT_EQ(stored.height, kHeight);
-    int differing = 0;
-    for (std::size_t i = 0; i < frame.size(); ++i) differing += frame[i] != stored.pixels[i];
-    if (differing != 0) {
-        const std::string actual = std::string(VELMORA_ACTUAL_DIR) + "/" + name + ".actual.png";
-        writePng(actual, kWidth, kHeight, frame.data(), kWidth * 4, true);
-        ADD_FAILURE() << differing << " pixels differ from " << reference
-                      << "; frame drawn: " << actual;
-    }
 }
 
 // One frame loop iteration without the window: command, eye, step, picture.
@@ -71,7 +46,7 @@ TEST(ReferenceImageTest, FrameAtBuildPositionsAndAfterSwingingMatchStoredPicture
     Selection selection;
     g_graphics.camera.updateEye();
     drawScene(selection);
-    expectMatchesReference(readBackBuffer(), "build_positions");
+    expectMatchesStoredPicture(readBackBuffer(), kWidth, kHeight, "build_positions");
 
     for (Command c : {CMD_NEXT_PARTICLE, CMD_NEXT_PARTICLE, CMD_NEXT_PARTICLE, CMD_NEXT_SPRING}) {
         applyCommand(c, selection, g_graphics.camera);
@@ -87,7 +62,7 @@ TEST(ReferenceImageTest, FrameAtBuildPositionsAndAfterSwingingMatchStoredPicture
     const std::vector<std::uint32_t> swung = readBackBuffer();
     EXPECT_GT(countRgb(swung, 0x00FFFF), 0) << "selected spring hidden";
     EXPECT_GT(countRgb(swung, 0xFFFFFF), 0) << "selected particle hidden";
-    expectMatchesReference(swung, "after_swinging");
+    expectMatchesStoredPicture(swung, kWidth, kHeight, "after_swinging");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "platform/d3d/effect/disc_row.h"
-#include "platform/d3d/simd_lanes.h"
+#include "platform/simd/simd_lanes.h"
 
 namespace d3d::fx {
 namespace {

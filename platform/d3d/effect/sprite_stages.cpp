@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "platform/d3d/cpu_features.h"
 #include "platform/d3d/effect/disc_row.h"
 #include "platform/d3d/effect/stage_math.h"
 #include "platform/d3d/packed_color.h"
+#include "platform/simd/cpu_features.h"
 
 namespace d3d::fx {
 namespace {

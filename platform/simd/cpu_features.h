@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/d3d/simd_lanes.h"
+#include "platform/simd/simd_lanes.h"
 
 namespace simd {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/d3d/cpu_features.h"
+#include "platform/simd/cpu_features.h"
 
 #include <atomic>
 #include <cassert>
