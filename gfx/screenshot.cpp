@@ -13,8 +13,8 @@
 #include <optional>
 #include <string_view>
 
+#include "gfx/png_writer.h"
 #include "platform/printable_text.h"
-#include "tools/png_writer.h"
 
 namespace {
 

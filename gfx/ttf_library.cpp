@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "gfx/ttf_library.h"
 
-#include "tools/late_library.h"
+#include "platform/os/late_library.h"
 
 namespace {
 

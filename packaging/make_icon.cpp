@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/png_writer.h"
 #include "packaging/icon_picture.h"
-#include "tools/png_writer.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "app/apply_command.h"
 #include "app/draw_scene.h"
 #include "gfx/graphics.h"
+#include "gfx/png_writer.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
 #include "sim/step.h"
 #include "tests/gfx/frame_pixels.h"
 #include "tests/gfx/graphics_startup.h"
 #include "tests/support/png_reader.h"
-#include "tools/png_writer.h"
 
 namespace {
 

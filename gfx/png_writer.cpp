@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "tools/png_writer.h"
+#include "gfx/png_writer.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "tools/late_library.h"
+#include "platform/os/late_library.h"
 
 namespace {
 
