@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <string>
 
-// False when the file cannot be made or written; libpng says nothing itself.
-bool writePng(const std::string& path, int width, int height, const std::uint32_t* pixels,
-              int pitchBytes, bool keepAlpha = false);
+// Empty when written, else why not: the stream's error (strerror), libpng's
+// own reason, or why libpng cannot be loaded (dlerror). These are outside
+// text to a message; libpng itself prints nothing.
+std::string writePng(const std::string& path, int width, int height, const std::uint32_t* pixels,
+                     int pitchBytes, bool keepAlpha = false);
 
-// The same into a file already open for writing, which stays open; false on
-// any error of libpng or of the stream, the final flush included.
-bool writePng(std::FILE* file, int width, int height, const std::uint32_t* pixels, int pitchBytes,
-              bool keepAlpha = false);
+// The same into a file already open for writing, which stays open; any error
+// of libpng or of the stream, the final flush included, is a failure.
+std::string writePng(std::FILE* file, int width, int height, const std::uint32_t* pixels,
+                     int pitchBytes, bool keepAlpha = false);

@@ -410,7 +410,7 @@ TEST_F(ScreenshotKeyTest, WithoutAHomeF12IsOneLineOnStandardErrorAndTheProgramGo
     waitForWindow();
     press(XK_F12);
     waitFrames(5);
-    EXPECT_EQ(program_->standardError(), "velmora: cannot save a screenshot: HOME is unset\n");
+    EXPECT_EQ(program_->standardError(), "velmora: cannot save a screenshot: HOME is empty\n");
     EXPECT_EQ(pngsIn(VELMORA_RUNTIME_DIR), before) << "a file in the working directory";
     x_.pressKey(XK_Escape);
     expectExit(0);

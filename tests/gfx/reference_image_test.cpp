@@ -38,7 +38,7 @@ int countRgb(const std::vector<std::uint32_t>& pixels, std::uint32_t rgb) {
 void expectMatchesReference(const std::vector<std::uint32_t>& frame, const std::string& name) {
     const std::string reference = std::string(VELMORA_REFERENCE_DIR) + "/" + name + ".png";
     if (std::getenv("VELMORA_WRITE_REFERENCE") != nullptr) {
-        ASSERT_TRUE(writePng(reference, kWidth, kHeight, frame.data(), kWidth * 4, true))
+        ASSERT_EQ(writePng(reference, kWidth, kHeight, frame.data(), kWidth * 4, true), "")
             << reference;
     }
     PngImage stored;

@@ -137,12 +137,19 @@ TEST_F(ScreenshotTest, AFolderThatRefusesTheFileIsAnErrorNamingIt) {
     EXPECT_THROW(createScreenshotFile("/proc", time), ScreenshotError);
 }
 
-TEST(PngWriter, AFullDiskIsAFailure) {
+TEST(PngWriter, AFailureSaysWhy) {
+    const std::vector<std::uint32_t> pixels(64 * 64, 0x00FF8040);
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
-    const std::vector<std::uint32_t> pixels(64 * 64, 0x00FF8040);
-    EXPECT_FALSE(writePng(full, 64, 64, pixels.data(), 64 * 4));
+    EXPECT_EQ(writePng(full, 64, 64, pixels.data(), 64 * 4), "No space left on device");
     std::fclose(full);
+    EXPECT_EQ(writePng("/proc/velmora.png", 64, 64, pixels.data(), 64 * 4),
+              "No such file or directory");
+    // libpng's own reason: a picture it refuses.
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(writePng(file, 0, 0, pixels.data(), 0), "Invalid IHDR data");
+    std::fclose(file);
 }
 
 // The program's frame, saved as the frame loop saves it.
@@ -180,6 +187,19 @@ TEST_F(ScreenshotTest, SavesTheFrameDrawnAndNamesItOnStandardOutput) {
     EXPECT_TRUE(saveScreenshot(g_graphics.device));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(filesIn(home_ + "/Pictures").size(), 2u);
+
+    // A folder longer than outside text is cut to, with a control byte in it:
+    // the line names the file whole, escaped.
+    const std::string longName = std::string(80, 'd') + "\x1b[31m";
+    fs::create_directory(home_ + "/" + longName);
+    setenv("HOME", (home_ + "/" + longName).c_str(), 1);
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(saveScreenshot(g_graphics.device));
+    const std::string line = ::testing::internal::GetCapturedStdout();
+    const std::vector<std::string> savedThere = filesIn(home_ + "/" + longName);
+    ASSERT_EQ(savedThere.size(), 1u);
+    EXPECT_EQ(line, "velmora: screenshot saved as " + home_ + "/" + std::string(80, 'd') +
+                        "\\x1b[31m/" + savedThere[0] + "\n");
 }
 
 TEST_F(ScreenshotTest, AFailureIsOneLineOnStandardErrorAndLeavesNoFile) {
@@ -189,12 +209,17 @@ TEST_F(ScreenshotTest, AFailureIsOneLineOnStandardErrorAndLeavesNoFile) {
         const char* home;
         const char* expected;
     } const cases[] = {
-        {"no home", "", "velmora: cannot save a screenshot: HOME is unset\n"},
+        {"no home", nullptr, "velmora: cannot save a screenshot: HOME is unset\n"},
+        {"an empty home", "", "velmora: cannot save a screenshot: HOME is empty\n"},
         {"a folder that takes no files", "/proc",
          "velmora: cannot save a screenshot: cannot create /proc/velmora-"},
     };
     for (const Case& c : cases) {
-        setenv("HOME", c.home, 1);
+        if (c.home == nullptr) {
+            unsetenv("HOME");
+        } else {
+            setenv("HOME", c.home, 1);
+        }
         ::testing::internal::CaptureStdout();
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(saveScreenshot(g_graphics.device)) << c.what;
