@@ -90,23 +90,61 @@ TEST_F(OutsideTextTest, ControlBytesReachNoLineRaw) {
         std::string line;   // how the first line starts
         std::string holds;  // and what else it says, if anything
     } const cases[] = {
-        {"an argument", {"\x9b" "31m"}, {}, 0, 2, "velmora: unexpected argument '\\x9b31m'"},
-        {"SDL's reason", {}, {"SDL_VIDEODRIVER=\x1b[31mbogus"}, 0, 1,
+        {"an argument",
+         {"\x9b"
+          "31m"},
+         {},
+         0,
+         2,
+         "velmora: unexpected argument '\\x9b31m'"},
+        {"SDL's reason",
+         {},
+         {"SDL_VIDEODRIVER=\x1b[31mbogus"},
+         0,
+         1,
          "velmora: cannot set the 800x600 video mode: \\x1b[31mbogus"},
-        {"VELMORA_SIMD forging a line", {}, {"VELMORA_SIMD=sse2\nvelmora: forged"}, XK_p, 0,
+        {"VELMORA_SIMD forging a line",
+         {},
+         {"VELMORA_SIMD=sse2\nvelmora: forged"},
+         XK_p,
+         0,
          "velmora: VELMORA_SIMD=sse2\\x0avelmora: forged is not one of"},
-        {"VELMORA_SIMD with ESC", {}, {"VELMORA_SIMD=\x1b[31m"}, XK_p, 0,
+        {"VELMORA_SIMD with ESC",
+         {},
+         {"VELMORA_SIMD=\x1b[31m"},
+         XK_p,
+         0,
          "velmora: VELMORA_SIMD=\\x1b[31m is not one of"},
-        {"VELMORA_PRESENT", {}, {"VELMORA_PRESENT=\x1b[31m"}, XK_p, 0,
+        {"VELMORA_PRESENT",
+         {},
+         {"VELMORA_PRESENT=\x1b[31m"},
+         XK_p,
+         0,
          "velmora: VELMORA_PRESENT is neither x11 nor sdl; presenting through "},
-        {"HOME", {}, {"HOME=" + folder + "/gone"}, XK_F12, 0,
+        {"HOME",
+         {},
+         {"HOME=" + folder + "/gone"},
+         XK_F12,
+         0,
          "velmora: cannot save a screenshot: cannot create " + shown + "/gone/velmora-"},
-        {"XDG_CONFIG_HOME's pictures folder", {},
-         {home, "XDG_CONFIG_HOME=" + folder + "/config"}, XK_F12, 0, "velmora: "},
-        {"libpng's reason", {}, {home, "LD_LIBRARY_PATH=" + folder + "/l"}, XK_F12, 0,
+        {"XDG_CONFIG_HOME's pictures folder",
+         {},
+         {home, "XDG_CONFIG_HOME=" + folder + "/config"},
+         XK_F12,
+         0,
+         "velmora: "},
+        {"libpng's reason",
+         {},
+         {home, "LD_LIBRARY_PATH=" + folder + "/l"},
+         XK_F12,
+         0,
          "velmora: cannot save a screenshot: cannot write " + shown + "/home/velmora-",
          ".png: " + shown + "/l/libpng16.so.16: file too short\n"},
-        {"SDL_ttf's reason", {}, {"LD_LIBRARY_PATH=" + folder + "/l"}, XK_F1, 0,
+        {"SDL_ttf's reason",
+         {},
+         {"LD_LIBRARY_PATH=" + folder + "/l"},
+         XK_F1,
+         0,
          "velmora: cannot show the keys: " + shown + "/l/libSDL_ttf"},
     };
     for (const Case& c : cases) {
@@ -127,6 +165,20 @@ TEST_F(OutsideTextTest, ControlBytesReachNoLineRaw) {
     }
     // No row left a file: the failed writes removed theirs.
     EXPECT_TRUE(fs::is_empty(folder + "/home"));
+}
+
+// Xlib's name of the display, which the lost-display line says: the unix
+// protocol takes any host, so ESC can be in a name that connects.
+TEST_F(OutsideTextTest, XlibsDisplayNameReachesTheLostDisplayLineEscaped) {
+    if (x_.serverPid() < 0) GTEST_SKIP() << "the server is not the test's own to end";
+    start(VELMORA_RUNTIME_DIR, {"DISPLAY=unix/\x1b[31m" + x_.name()});
+    waitForWindow();
+    x_.endServer();
+    expectExit(1);
+    const std::string error = program_->standardError();
+    EXPECT_EQ(error, "velmora: lost the connection to the X display \"unix/\\x1b[31m" + x_.name() +
+                         "\"\n");
+    expectOnlyTheProgramsLines(error, "Xlib's display name");
 }
 
 }  // namespace
