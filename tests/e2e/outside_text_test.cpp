@@ -90,13 +90,8 @@ TEST_F(OutsideTextTest, ControlBytesReachNoLineRaw) {
         std::string line;   // how the first line starts
         std::string holds;  // and what else it says, if anything
     } const cases[] = {
-        {"an argument",
-         {"\x9b"
-          "31m"},
-         {},
-         0,
-         2,
-         "velmora: unexpected argument '\\x9b31m'"},
+        // \233 is 0x9B, CSI to a terminal reading bytes.
+        {"an argument", {"\23331m"}, {}, 0, 2, "velmora: unexpected argument '\\x9b31m'"},
         {"SDL's reason",
          {},
          {"SDL_VIDEODRIVER=\x1b[31mbogus"},
@@ -121,6 +116,10 @@ TEST_F(OutsideTextTest, ControlBytesReachNoLineRaw) {
          XK_p,
          0,
          "velmora: VELMORA_PRESENT is neither x11 nor sdl; presenting through "},
+        // SDL's own variables, which the program sets unless given: SDL takes
+        // these values without a word.
+        {"SDL_RENDER_DRIVER", {}, {"SDL_RENDER_DRIVER=\x1b[31m"}, XK_p, 0, ""},
+        {"SDL_FRAMEBUFFER_ACCELERATION", {}, {"SDL_FRAMEBUFFER_ACCELERATION=\x1b"}, XK_p, 0, ""},
         {"HOME",
          {},
          {"HOME=" + folder + "/gone"},
