@@ -19,6 +19,7 @@
 #include "gfx/graphics.h"
 #include "gfx/key_panel.h"
 #include "gfx/screenshot.h"
+#include "platform/message_line.h"
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
 #include "platform/printable_text.h"
@@ -122,7 +123,7 @@ int appMain(int argc, const char* const* argv) {
     try {
         return run();
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "velmora: %s\n", error.what());
+        writeLine(stderr, {error.what()});
         return 1;
     }
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/key_table.h"
+#include "platform/message_line.h"
 #include "platform/printable_text.h"
 
 namespace {
@@ -121,14 +122,14 @@ std::string versionText() { return "velmora " VELMORA_VERSION "\n"; }
 
 int answerCommandLine(const CommandLine& command, std::FILE* out, std::FILE* err) {
     if (command.request == Request::Wrong) {
-        std::fprintf(err, "velmora: %s\n", command.wrong.c_str());
+        writeLine(err, {command.wrong});
         return kWrongArgumentStatus;
     }
     const std::string text = command.request == Request::Help ? helpText() : versionText();
     // A full disk or a closed pipe is reported, as GNU programs do, not
     // passed over with status 0.
     if (std::fputs(text.c_str(), out) < 0 || std::fflush(out) != 0) {
-        std::fprintf(err, "velmora: cannot write to standard output: %s\n", std::strerror(errno));
+        writeLine(err, {"cannot write to standard output: ", std::strerror(errno)});
         return 1;
     }
     return 0;

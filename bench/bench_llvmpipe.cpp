@@ -17,10 +17,10 @@
 
 #include "gfx/camera.h"
 #include "gfx/graphics.h"
+#include "gfx/png_writer.h"
 #include "platform/d3d/d3dx9.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
-#include "tools/png_writer.h"
 
 namespace {
 

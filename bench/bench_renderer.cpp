@@ -16,9 +16,9 @@
 #include "bench/per_level.h"
 #include "bench/program_start.h"
 #include "gfx/graphics.h"
+#include "gfx/png_writer.h"
 #include "platform/d3d/d3dx9.h"
 #include "tools/allocation_counter.h"
-#include "tools/png_writer.h"
 #include "tools/software_device.h"
 
 namespace {

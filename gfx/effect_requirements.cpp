@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/message_line.h"
 #include "platform/printable_text.h"
 
 namespace {
@@ -84,9 +85,8 @@ void requireSceneEffect(ID3DXEffect& effect, const char* path, const char* regis
     }
     // A valid effect that draws nothing: the scene still begins and ends it.
     if (desc.Passes == 0) {
-        std::fprintf(stderr,
-                     "velmora: effect %s: technique '%s' has no pass; nothing is drawn with it\n",
-                     printable(path).c_str(), kSceneTechnique);
+        writeLine(stderr, {"effect ", LinePiece::outside(path), ": technique '", kSceneTechnique,
+                           "' has no pass; nothing is drawn with it"});
     }
     for (const Need& need : kEveryEffect) requireParameter(effect, path, need);
     if (std::string_view(registeredName) != "Sprite") return;

@@ -11,6 +11,7 @@
 #include "gfx/graphics.h"
 #include "gfx/ttf_library.h"
 #include "platform/d3d/overlay.h"
+#include "platform/message_line.h"
 
 namespace {
 
@@ -91,13 +92,13 @@ bool KeyPanel::openFonts() {
         std::string why;
         ttf_ = ttfLibrary(&why);
         if (ttf_ == nullptr) {
-            std::fprintf(stderr, "velmora: cannot show the keys: %s\n", why.c_str());
+            writeLine(stderr, {"cannot show the keys: ", LinePiece::outside(why)});
             return false;
         }
     }
     if (!ttfStarted_) {
         if (ttf_->init() != 0) {
-            std::fprintf(stderr, "velmora: cannot show the keys: %s\n", TTF_GetError());
+            writeLine(stderr, {"cannot show the keys: ", LinePiece::outside(TTF_GetError())});
             return false;
         }
         ttfStarted_ = true;
@@ -107,8 +108,8 @@ bool KeyPanel::openFonts() {
         const std::string path = fontFolder_ + name;
         if (*font == nullptr) *font = ttf_->openFont(path.c_str(), kTextSize);
         if (*font == nullptr) {
-            std::fprintf(stderr, "velmora: cannot show the keys: cannot open the font %s\n",
-                         path.c_str());
+            writeLine(stderr,
+                      {"cannot show the keys: cannot open the font ", LinePiece::escaped(path)});
             return false;
         }
     }

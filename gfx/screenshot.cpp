@@ -8,9 +8,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gfx/png_writer.h"
+#include "platform/message_line.h"
 #include "platform/os/user_folders.h"
 #include "platform/printable_text.h"
-#include "tools/png_writer.h"
 
 namespace {
 
@@ -27,9 +28,10 @@ std::string inFolder(const std::string& folder, const std::string& name) {
     return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
-// The folder as a message shows it (outside text), then the program's own name.
+// A path the program made, as a message shows it: whole, so that it names the
+// file, with any control byte of the folder escaped.
 std::string shownPath(const std::string& folder, const std::string& name) {
-    return inFolder(printable(folder), name);
+    return printable(inFolder(folder, name), std::string_view::npos);
 }
 
 std::string errorText(int error) { return std::strerror(error); }
@@ -45,16 +47,12 @@ void writeFrame(IDirect3DDevice9* device, std::FILE* file, const std::string& sh
         surface->Release();
         throw ScreenshotError("the back buffer cannot be read");
     }
-    errno = 0;
-    const bool written = writePng(file, static_cast<int>(desc.Width), static_cast<int>(desc.Height),
-                                  static_cast<const std::uint32_t*>(locked.pBits), locked.Pitch);
-    const int error = errno;
+    const std::string why =
+        writePng(file, static_cast<int>(desc.Width), static_cast<int>(desc.Height),
+                 static_cast<const std::uint32_t*>(locked.pBits), locked.Pitch);
     surface->UnlockRect();
     surface->Release();
-    if (!written) {
-        throw ScreenshotError("cannot write " + shown + ": " +
-                              (error != 0 ? errorText(error) : "PNG encoding failed"));
-    }
+    if (!why.empty()) throw ScreenshotError("cannot write " + shown + ": " + printable(why));
 }
 
 }  // namespace
@@ -70,7 +68,8 @@ NewFile createScreenshotFile(const std::string& folder, const std::tm& localTime
                                   errorText(errno));
         }
     }
-    throw ScreenshotError("every name for this second is taken in " + printable(folder));
+    throw ScreenshotError("every name for this second is taken in " +
+                          printable(folder, std::string_view::npos));
 }
 
 bool saveScreenshot(IDirect3DDevice9* device) {
@@ -101,11 +100,10 @@ bool saveScreenshot(IDirect3DDevice9* device) {
             unlink(created.path.c_str());
             throw ScreenshotError("cannot write " + shown + ": " + errorText(error));
         }
-        std::printf("velmora: screenshot saved as %s\n", shown.c_str());
-        std::fflush(stdout);
+        writeLine(stdout, {"screenshot saved as ", shown});
         return true;
     } catch (const std::runtime_error& error) {  // ScreenshotError or UserFolderError
-        std::fprintf(stderr, "velmora: cannot save a screenshot: %s\n", error.what());
+        writeLine(stderr, {"cannot save a screenshot: ", error.what()});
         return false;
     }
 }

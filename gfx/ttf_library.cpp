@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "gfx/ttf_library.h"
 
-#include "tools/late_library.h"
-
 namespace {
 
 // The ABI the panel is compiled against: SDL_ttf 2.0.
@@ -12,16 +10,10 @@ constexpr const char* kTtfSoname = "libSDL_ttf-2.0.so.0";
 
 std::optional<TtfLibrary> openTtfLibrary(const char* soname, std::string* why) {
     LateLibrary late(soname);
-    TtfLibrary library;
-    late.bind(library.init, "TTF_Init");
-    late.bind(library.quit, "TTF_Quit");
-    late.bind(library.openFont, "TTF_OpenFont");
-    late.bind(library.closeFont, "TTF_CloseFont");
-    late.bind(library.fontLineSkip, "TTF_FontLineSkip");
-    late.bind(library.sizeUtf8, "TTF_SizeUTF8");
-    late.bind(library.renderUtf8Blended, "TTF_RenderUTF8_Blended");
+    TtfLibrary table;
+    VELMORA_TTF_FUNCTIONS(VELMORA_LATE_BIND)
     if (!late.complete(why)) return std::nullopt;
-    return library;
+    return table;
 }
 
 const TtfLibrary* ttfLibrary(std::string* why) {

@@ -6,17 +6,23 @@
 #include <optional>
 #include <string>
 
-// The SDL_ttf functions the key panel draws with, from the library opened
-// (late_library.h) at the panel's first drawing: most runs never show it,
-// and SDL_ttf would bring FreeType and its own libraries to every start.
+#include "platform/os/late_library.h"
+
+// The SDL_ttf functions the key panel draws with, each once: X(member, function).
+#define VELMORA_TTF_FUNCTIONS(X)      \
+    X(init, TTF_Init)                 \
+    X(quit, TTF_Quit)                 \
+    X(openFont, TTF_OpenFont)         \
+    X(closeFont, TTF_CloseFont)       \
+    X(fontLineSkip, TTF_FontLineSkip) \
+    X(sizeUtf8, TTF_SizeUTF8)         \
+    X(renderUtf8Blended, TTF_RenderUTF8_Blended)
+
+// From the library opened (late_library.h) at the panel's first drawing:
+// most runs never show it, and SDL_ttf would bring FreeType and its own
+// libraries to every start.
 struct TtfLibrary {
-    decltype(&TTF_Init) init = nullptr;
-    decltype(&TTF_Quit) quit = nullptr;
-    decltype(&TTF_OpenFont) openFont = nullptr;
-    decltype(&TTF_CloseFont) closeFont = nullptr;
-    decltype(&TTF_FontLineSkip) fontLineSkip = nullptr;
-    decltype(&TTF_SizeUTF8) sizeUtf8 = nullptr;
-    decltype(&TTF_RenderUTF8_Blended) renderUtf8Blended = nullptr;
+    VELMORA_TTF_FUNCTIONS(VELMORA_LATE_POINTER)
 };
 
 // The library of that soname with every function above, or none, with why

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/png_writer.h"
 #include "packaging/icon_picture.h"
-#include "tools/png_writer.h"
 
 namespace {
 
@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
             const std::vector<std::uint32_t> icon = iconPicture(frame, size);
             const std::string path =
                 std::string(argv[1]) + "/velmora-" + std::to_string(size) + ".png";
-            if (!writePng(path, size, size, icon.data(), size * 4)) fail("cannot write " + path);
+            const std::string why = writePng(path, size, size, icon.data(), size * 4);
+            if (!why.empty()) fail("cannot write " + path + ": " + why);
             if (size == kWindowIconSize) writeWindowIconHeader(argv[2], icon);
         }
     } catch (const std::exception& error) {

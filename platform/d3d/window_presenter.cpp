@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/message_line.h"
 #include "platform/os/sdl_window_info.h"
 
 namespace d3d {
@@ -22,8 +23,8 @@ void reportPath(const char* asked, const X11Presenter* x11, const char* whyNotX1
                                  ? "X11 (shared memory)"
                                  : "X11 (the socket)";
     const bool known = std::strcmp(asked, "x11") == 0 || std::strcmp(asked, "sdl") == 0;
-    std::fprintf(stderr, "velmora: %spresenting through %s\n",
-                 known ? "" : "VELMORA_PRESENT is neither x11 nor sdl; ", path.c_str());
+    writeLine(stderr, {known ? "" : "VELMORA_PRESENT is neither x11 nor sdl; ",
+                       "presenting through ", path});
 }
 
 }  // namespace

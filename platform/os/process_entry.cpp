@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "platform/printable_text.h"
+#include "platform/message_line.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ namespace {
 // for ever, spinning; so this says so in one line and ends the process
 // without them (the shared image goes with the process).
 int endOnLostDisplay(Display* display) {
-    std::fprintf(stderr, "velmora: lost the connection to the X display \"%s\"\n",
-                 printable(DisplayString(display)).c_str());
+    writeLine(stderr, {"lost the connection to the X display \"",
+                       LinePiece::outside(DisplayString(display)), "\""});
     std::fflush(nullptr);
     _exit(1);
 }
@@ -35,10 +36,11 @@ int endOnRefusedRequest(Display* display, XErrorEvent* error) {
     char reason[64] = "";
     XGetErrorText(display, error->error_code, reason, sizeof reason);
     const bool windowGone = error->error_code == BadWindow || error->error_code == BadDrawable;
-    std::fprintf(stderr, "velmora: %s (X error %s, request %d.%d)\n",
-                 windowGone ? "the window was destroyed by another program"
-                            : "the X server refused a request",
-                 printable(reason).c_str(), error->request_code, error->minor_code);
+    writeLine(stderr,
+              {windowGone ? "the window was destroyed by another program"
+                          : "the X server refused a request",
+               " (X error ", LinePiece::outside(reason), ", request ",
+               std::to_string(error->request_code), ".", std::to_string(error->minor_code), ")"});
     std::fflush(nullptr);
     _exit(1);
 }
@@ -63,8 +65,8 @@ bool openClosedStandardStreams() {
 int main(int argc, char** argv) {
     if (!openClosedStandardStreams()) {
         // Standard error may itself be the stream that could not be opened.
-        std::fprintf(stderr, "velmora: cannot open /dev/null for a closed standard stream: %s\n",
-                     std::strerror(errno));
+        writeLine(stderr,
+                  {"cannot open /dev/null for a closed standard stream: ", std::strerror(errno)});
         return 1;
     }
     preferSoftwarePresentation();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/message_line.h"
+
 namespace simd {
 namespace {
 
@@ -13,7 +15,7 @@ std::atomic<Level>& current() {
     static std::atomic<Level> level = [] {
         std::string warning;
         const Level chosen = levelFor(std::getenv("VELMORA_SIMD"), warning);
-        if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
+        if (!warning.empty()) writeLine(stderr, {warning});
         return chosen;
     }();
     return level;
@@ -74,7 +76,7 @@ Level levelFor(const char* setting, std::string& warning) {
     const std::optional<Level> named = levelNamed(setting);
     if (named && available(*named)) return *named;
     warning =
-        std::string("velmora: VELMORA_SIMD=") + setting +
+        "VELMORA_SIMD=" + printable(setting) +
         (named ? " cannot run on this processor" : " is not one of avx2, sse2, neon, scalar") +
         "; using " + std::string(levelName(fallback));
     return fallback;

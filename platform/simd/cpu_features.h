@@ -26,7 +26,8 @@ bool available(Level level);
 Level best();
 
 // The level for a value of VELMORA_SIMD (null: unset), and in warning the
-// line to print when the value is not used.
+// line's text (without "velmora: ", the value made printable) when the
+// value is not used.
 Level levelFor(const char* setting, std::string& warning);
 
 Level selected();

@@ -2,6 +2,7 @@
 // The level VELMORA_SIMD's value selects, and the line said when it cannot.
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,22 @@ TEST(SimdSelector, UnsetOrEmptyTakesTheBestWithoutAWord) {
     }
 }
 
-TEST(SimdSelector, AnUnknownValueIsNamedAndTheBestUsed) {
-    for (const char* setting : {"avx512", "SSE2", "sse2 "}) {
+TEST(SimdSelector, AnUnknownValueIsNamedPrintableAndTheBestUsed) {
+    // The value as set, then as the line shows it.
+    const std::pair<std::string, std::string> cases[] = {
+        {"avx512", "avx512"},
+        {"SSE2", "SSE2"},
+        {"sse2 ", "sse2 "},
+        {"sse2\nvelmora: forged", "sse2\\x0avelmora: forged"},
+        {"\x1b[31msse2", "\\x1b[31msse2"},
+        {"sse2\x9b"
+         "31m",
+         "sse2\\x9b31m"},
+    };
+    for (const auto& [setting, shown] : cases) {
         std::string warning;
-        EXPECT_EQ(simd::levelFor(setting, warning), simd::best());
-        EXPECT_EQ(warning, "velmora: VELMORA_SIMD=" + std::string(setting) +
+        EXPECT_EQ(simd::levelFor(setting.c_str(), warning), simd::best());
+        EXPECT_EQ(warning, "VELMORA_SIMD=" + shown +
                                " is not one of avx2, sse2, neon, scalar; using " + bestName());
     }
 }
@@ -47,8 +59,8 @@ TEST(SimdSelector, ALevelThisProcessorCannotRunIsNamedAndTheBestUsed) {
         const std::string name(simd::levelName(level));
         std::string warning;
         EXPECT_EQ(simd::levelFor(name.c_str(), warning), simd::best());
-        EXPECT_EQ(warning, "velmora: VELMORA_SIMD=" + name +
-                               " cannot run on this processor; using " + bestName());
+        EXPECT_EQ(warning,
+                  "VELMORA_SIMD=" + name + " cannot run on this processor; using " + bestName());
     }
     EXPECT_GE(unavailable, 1);
 }

@@ -35,11 +35,11 @@ std::string programPath() {
 }  // namespace
 
 void ProgramTest::start(const std::string& workingDirectory,
-                        const std::vector<std::string>& extraEnv) {
+                        const std::vector<std::string>& extraEnv,
+                        const std::vector<std::string>& args) {
     std::vector<std::string> env{"DISPLAY=" + x_.name()};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    program_ = std::make_unique<ChildProcess>(programPath(), std::vector<std::string>{},
-                                              workingDirectory, env);
+    program_ = std::make_unique<ChildProcess>(programPath(), args, workingDirectory, env);
 }
 
 void ProgramTest::startUnderValgrind() {

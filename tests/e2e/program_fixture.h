@@ -20,7 +20,8 @@ class ProgramTest : public ::testing::Test {
 protected:
     // extraEnv: NAME=value settings on top of the test's environment.
     void start(const std::string& workingDirectory = VELMORA_RUNTIME_DIR,
-               const std::vector<std::string>& extraEnv = {});
+               const std::vector<std::string>& extraEnv = {},
+               const std::vector<std::string>& args = {});
     // Memory errors and definite leaks of the program's own end it with 99.
     void startUnderValgrind();
 

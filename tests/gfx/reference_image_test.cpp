@@ -13,6 +13,7 @@
 #include "app/apply_command.h"
 #include "app/draw_scene.h"
 #include "gfx/graphics.h"
+#include "gfx/png_writer.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
 #include "sim/step.h"

@@ -18,13 +18,14 @@
 
 #include "app/draw_scene.h"
 #include "gfx/graphics.h"
+#include "gfx/png_writer.h"
 #include "sim/lattice.h"
 #include "sim/particles.h"
 #include "tests/gfx/frame_pixels.h"
 #include "tests/gfx/graphics_startup.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temporary_home.h"
-#include "tools/png_writer.h"
+#include "gfx/png_writer.h"
 
 namespace {
 
@@ -112,12 +113,19 @@ TEST_F(ScreenshotTest, AFolderThatRefusesTheFileIsAnErrorNamingIt) {
     EXPECT_THROW(createScreenshotFile("/proc", time), ScreenshotError);
 }
 
-TEST(PngWriter, AFullDiskIsAFailure) {
+TEST(PngWriter, AFailureSaysWhy) {
+    const std::vector<std::uint32_t> pixels(64 * 64, 0x00FF8040);
     std::FILE* full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
-    const std::vector<std::uint32_t> pixels(64 * 64, 0x00FF8040);
-    EXPECT_FALSE(writePng(full, 64, 64, pixels.data(), 64 * 4));
+    EXPECT_EQ(writePng(full, 64, 64, pixels.data(), 64 * 4), "No space left on device");
     std::fclose(full);
+    EXPECT_EQ(writePng("/proc/velmora.png", 64, 64, pixels.data(), 64 * 4),
+              "No such file or directory");
+    // libpng's own reason: a picture it refuses.
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(writePng(file, 0, 0, pixels.data(), 0), "Invalid IHDR data");
+    std::fclose(file);
 }
 
 // The program's frame, saved as the frame loop saves it.
@@ -155,6 +163,19 @@ TEST_F(ScreenshotTest, SavesTheFrameDrawnAndNamesItOnStandardOutput) {
     EXPECT_TRUE(saveScreenshot(g_graphics.device));
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(filesIn(home_ + "/Pictures").size(), 2u);
+
+    // A folder longer than outside text is cut to, with a control byte in it:
+    // the line names the file whole, escaped.
+    const std::string longName = std::string(80, 'd') + "\x1b[31m";
+    fs::create_directory(home_ + "/" + longName);
+    setenv("HOME", (home_ + "/" + longName).c_str(), 1);
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(saveScreenshot(g_graphics.device));
+    const std::string line = ::testing::internal::GetCapturedStdout();
+    const std::vector<std::string> savedThere = filesIn(home_ + "/" + longName);
+    ASSERT_EQ(savedThere.size(), 1u);
+    EXPECT_EQ(line, "velmora: screenshot saved as " + home_ + "/" + std::string(80, 'd') +
+                        "\\x1b[31m/" + savedThere[0] + "\n");
 }
 
 // Run in the home folder, so that no file there also means none in the

@@ -5,15 +5,15 @@
 
 #include <cstdlib>
 
+#include "gfx/png_writer.h"
 #include "tests/support/png_reader.h"
-#include "tools/png_writer.h"
 
 void expectMatchesStoredPicture(const std::vector<std::uint32_t>& pixels, int width, int height,
                                 const std::string& name) {
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(width) * height) << name;
     const std::string reference = std::string(VELMORA_REFERENCE_DIR) + "/" + name + ".png";
     if (std::getenv("VELMORA_WRITE_REFERENCE") != nullptr) {
-        ASSERT_TRUE(writePng(reference, width, height, pixels.data(), width * 4, true))
+        ASSERT_EQ(writePng(reference, width, height, pixels.data(), width * 4, true), "")
             << reference;
     }
     PngImage stored;

@@ -29,7 +29,19 @@ TEST(PrintableText, CutsAndEscapesOutsideText) {
          "a\xc2\x9b"
          "31m",
          "a\\xc2\\x9b31m"},
-        {"other UTF-8 kept", "caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},
+        {"other UTF-8 kept", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+         "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        // A terminal reading bytes takes 0x80 to 0x9F as C1 controls (0x9B as CSI).
+        {"a lone C1 byte",
+         "a\x9b"
+         "31m\x85",
+         "a\\x9b31m\\x85"},
+        {"C1 bytes after a whole character", "\xc3\xa9\x9b", "\xc3\xa9\\x9b"},
+        {"C1 bytes of a character left unfinished", "\xe2\x9b", "\xe2\\x9b"},
+        {"an overlong ESC is no character", "\xe0\x80\x9b", "\xe0\\x80\\x9b"},
+        {"a surrogate is no character", "\xed\xa0\x80", "\xed\xa0\\x80"},
+        {"above U+10FFFF is no character", "\xf4\x90\x80\x80", "\xf4\\x90\\x80\\x80"},
+        {"other lone bytes kept", "\xa0\xff", "\xa0\xff"},
         {"a cut does not split a character", std::string(63, 'A') + "\xc3\xa9",
          std::string(63, 'A') + "..."},
         {"escapes are counted as the bytes they stand for", std::string(64, '\n') + "x",
@@ -40,6 +52,20 @@ TEST(PrintableText, CutsAndEscapesOutsideText) {
          }()},
     };
     for (const Case& c : cases) EXPECT_EQ(printable(c.text), c.shown) << c.what;
+}
+
+// The cut at each byte of 2-, 3- and 4-byte characters keeps the character
+// only when it ends within the first 64 bytes.
+TEST(PrintableText, TheCutNeverSplitsACharacter) {
+    for (const std::string character : {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
+        for (std::size_t start = 64 - character.size(); start <= 64; ++start) {
+            const std::string before(start, 'A');
+            const std::string text = before + character + "z";
+            const bool whole = start + character.size() <= 64;
+            EXPECT_EQ(printable(text), (whole ? before + character : before) + "...")
+                << character.size() << "-byte character at byte " << start;
+        }
+    }
 }
 
 TEST(PrintableText, WholeTextKeptWhenAskedAndQuotedForms) {

@@ -9,6 +9,15 @@
 
 #include <string>
 
+// A library's functions are listed once, as X(member, function) rows of a
+// list macro, and the list expanded twice: into the table's pointers,
+//     struct Table { LIST(VELMORA_LATE_POINTER) };
+// and, where a LateLibrary late and a Table table are in scope, into binding
+// each by its name:
+//     LIST(VELMORA_LATE_BIND)
+#define VELMORA_LATE_POINTER(member, function) decltype(&function) member = nullptr;
+#define VELMORA_LATE_BIND(member, function) late.bind(table.member, #function);
+
 class LateLibrary {
 public:
     explicit LateLibrary(const char* soname)
