@@ -25,7 +25,6 @@
 #include "tests/gfx/graphics_startup.h"
 #include "tests/support/png_reader.h"
 #include "tests/support/temporary_home.h"
-#include "gfx/png_writer.h"
 
 namespace {
 

@@ -37,7 +37,8 @@ std::optional<Window> search(Display* display, Window under, const std::string& 
     unsigned count = 0;
     if (!XQueryTree(display, under, &root, &parent, &children, &count)) return std::nullopt;
     std::optional<Window> found;
-    for (unsigned i = 0; i < count && !found; ++i) found = search(display, children[i], prefix, pid);
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = search(display, children[i], prefix, pid);
     if (children != nullptr) XFree(children);
     return found;
 }
