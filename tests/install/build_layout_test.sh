@@ -46,8 +46,9 @@ expect_no_contraction() {
 
 configure default
 command=$(entry_command default)
-grep -qF -- ' -O3 -g -DNDEBUG -fstack-protector-strong -D_FORTIFY_SOURCE=2 ' <<<"$command" ||
-    fail "the default build is not -O3 -g, hardened: $command"
+grep -qF -- ' -O3 -g -DNDEBUG ' <<<"$command" || fail "the default build is not -O3 -g: $command"
+grep -qF -- ' -fstack-protector-strong -D_FORTIFY_SOURCE=2 -fPIE ' <<<"$command" ||
+    fail "the default build is not hardened: $command"
 expect_no_contraction default "$command"
 
 configure packager -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g"
