@@ -3,7 +3,8 @@
 # Builds the Debian package from two copies of the source in folders of
 # different names, one built inside its source and one beside it, with the
 # project's default flags, and compares what the two packages hold: every
-# file, and the control files, byte for byte.
+# file, and the control files, byte for byte; with SOURCE_DATE_EPOCH, which
+# sets the times packed, the two .deb files are then the same too.
 #
 #     reproducible_package_test.sh CMAKE CPACK GENERATOR SOURCE_DIR
 set -euo pipefail
@@ -30,11 +31,12 @@ package() {
     {
         "$cmake" -S "$source" -B "$build" -G "$generator" -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF &&
             "$cmake" --build "$build" --parallel 4 &&
-            "$cpack" --config "$build/CPackConfig.cmake" -B "$build/package"
+            SOURCE_DATE_EPOCH=1798000000 "$cpack" --config "$build/CPackConfig.cmake" -B "$build/package"
     } >"$work/$name.log" 2>&1 || fail "the package from $source: $(tail -n 20 "$work/$name.log")"
     local deb
     deb=$(echo "$build"/package/velmora_*.deb)
     [ -f "$deb" ] || fail "no package in $build/package"
+    cp "$deb" "$work/$name.deb"
     dpkg-deb -x "$deb" "$work/$name"
     dpkg-deb -e "$deb" "$work/$name/DEBIAN"
 }
@@ -48,4 +50,5 @@ differences=$(diff -r "$work/first" "$work/second") || {
     done)
     fail "the packages differ: $differences; $build_ids"
 }
-echo "the package's files are the same from two folders"
+cmp "$work/first.deb" "$work/second.deb" || fail "the same files packed differently"
+echo "the package is the same, file for file and byte for byte, from two folders"
