@@ -99,4 +99,5 @@ done
 ! grep -qe 'share/velmora' -e 'libexec' <<<"$manual" || fail "the manual page names folders of another layout"
 bad_modes=$(cd "$prefix" && find . -type d ! -perm 0755) || true
 [ -z "$bad_modes" ] || fail "folders installed with the builder's umask: $bad_modes"
-echo "release default, a packager's flags and a distribution's flags all kept; the games layout installs"
+echo "release default, a packager's flags and a distribution's flags all kept; an unbuilt tree refused;" \
+    "the games layout installs from the program's build, its manual page naming its folders"
