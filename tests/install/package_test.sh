@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the Debian package with CPack under umask 000 into a temporary
-# folder, checks its name, its dependencies, its files and their modes, and
-# validates its desktop entry and AppStream metadata; lintian then fails it on
-# any error or warning.
+# folder, checks its name, its dependencies, its files and their modes, that
+# its program is hardened and links the shared C++ runtime, and validates its
+# desktop entry and AppStream metadata; lintian then fails it on any error or
+# warning.
 #
 #     package_test.sh CPACK BUILD_DIR VERSION
 set -euo pipefail
@@ -24,15 +25,19 @@ fail() {
 deb="$work/velmora_${version}_amd64.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work")"
 
-# dpkg-shlibdeps found the executable's libraries (the C++ runtime is linked in).
+# dpkg-shlibdeps found the executable's libraries, the system's C++ runtime among them.
 depends=$(dpkg-deb --field "$deb" Depends)
 required=$(tr ',' '\n' <<<"$depends" | awk '{print $1}')
-for library in libc6 libx11-6 libsdl1.2debian; do
+for library in libc6 libstdc++6 libx11-6 libsdl1.2debian; do
     grep -qxF "$library" <<<"$required" || fail "Depends lacks $library: $depends"
 done
-# And those the program opens only when first needed, which it cannot see.
+# And those the program opens only when first needed, which it cannot see:
+# named as their shlibs files name them, version floor and all.
+entries=$(sed 's/, /\n/g' <<<"$depends")
 for library in libsdl-ttf2.0-0 libpng16-16; do
-    grep -qxF "$library" <<<"$required" || fail "Depends lacks $library: $depends"
+    entry=$(dpkg-query --control-show "$library" shlibs | awk '$1 !~ /:$/ {$1 = $2 = ""; print substr($0, 3); exit}')
+    [ -n "$entry" ] || fail "no shlibs file for $library"
+    grep -qxF "$entry" <<<"$entries" || fail "Depends lacks $entry: $depends"
 done
 
 contents=$(dpkg-deb --contents "$deb")
@@ -58,7 +63,15 @@ bad_modes=$(awk '{print $1, $2, $6}' <<<"$contents" |
 [ -z "$bad_modes" ] || fail "packed with the builder's umask: $bad_modes"
 
 mkdir "$work/tree"
-dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$work/tree" ./usr/share/applications ./usr/share/metainfo
+dpkg-deb --fsys-tarfile "$deb" | tar -x -C "$work/tree" ./usr/share/applications ./usr/share/metainfo \
+    ./usr/libexec/velmora/velmora
+program="$work/tree/usr/libexec/velmora/velmora"
+# Hardened as Debian's own packages are built: PIE, the stack protector, libc's
+# checked calls, full RELRO. Control-flow protection is not in Debian 12's flags.
+hardening-check --nocfprotection "$program" >"$work/hardening.log" 2>&1 ||
+    fail "the program is not hardened: $(cat "$work/hardening.log")"
+readelf -d "$program" | grep -qF 'Shared library: [libstdc++.so.6]' ||
+    fail "the program does not link the shared C++ runtime: $(readelf -d "$program" | grep NEEDED)"
 desktop-file-validate "$work/tree/usr/share/applications/$app_id.desktop" ||
     fail "desktop-file-validate refused the entry"
 appstreamcli validate --no-net "$work/tree/usr/share/metainfo/$app_id.metainfo.xml" >"$work/appstream.log" 2>&1 ||
