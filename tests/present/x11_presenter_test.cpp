@@ -2,7 +2,7 @@
 // The X11 presenter against private Xvfb servers: what the window shows is
 // read back with XGetImage and compared pixel for pixel.
 
-#include "platform/d3d/x11_presenter.h"
+#include "platform/present/x11_presenter.h"
 
 // Before Xlib, whose macros (None, Bool) would break gtest's templates.
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/d3d/x11_presenter.h"
+#include "platform/present/x11_presenter.h"
 
 struct SDL_Surface;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/d3d/window_presenter.h"
+#include "platform/present/window_presenter.h"
 
 #include <SDL.h>
 

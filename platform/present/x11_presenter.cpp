@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/d3d/x11_presenter.h"
+#include "platform/present/x11_presenter.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
