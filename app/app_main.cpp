@@ -56,10 +56,12 @@ void refuseUnseenRun() {
                              " (SDL_VIDEODRIVER=dummy runs without a window)");
 }
 
-// SDL brings its video subsystem up itself when the video mode is set.
+// SDL 1.2 takes the icon once its video is up and before the mode is set
+// (classic 1.2 crashes on an icon given earlier). Where video cannot come up
+// here, setting the mode tries again and says why it cannot.
 void openWindow() {
     if (SDL_Init(SDL_INIT_JOYSTICK) != 0) failSdl("cannot initialise SDL");
-    setWindowIcon();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) setWindowIcon();
     if (SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_DOUBLEBUF) == nullptr) {
         failSdl("cannot set the " + std::to_string(kWindowWidth) + "x" +
                 std::to_string(kWindowHeight) + " video mode");
