@@ -37,8 +37,10 @@ public:
     bool show();
 
     // True when the window must be shown the back buffer again though it
-    // has not changed; elsewhere the window keeps what it was shown.
-    bool windowNeedsRepaint() { return x11_ != nullptr && x11_->windowNeedsRepaint(); }
+    // has not changed: on X11 from the presenter's own watch of the window,
+    // on SDL's path when SDL has queued an SDL_VIDEOEXPOSE since last asked.
+    // SDL queues its events when the program polls them, once a frame.
+    bool windowNeedsRepaint();
 
     // True when frames go to the X11 window without SDL.
     bool putsToX11() const { return x11_ != nullptr; }
@@ -49,6 +51,7 @@ private:
     const char* whyNotX11_ = nullptr;       // null while frames go to X11
     std::vector<std::uint32_t> ownPixels_;  // where SDL presents
     SDL_Surface* source_ = nullptr;
+    bool watchesExposes_ = false;  // the SDL path's event filter is ours to remove
 };
 
 }  // namespace d3d
