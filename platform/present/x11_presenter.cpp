@@ -15,6 +15,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os/captured_stderr.h"
+
 namespace d3d {
 
 // One image in the window's pixel format, in shared memory the server has
@@ -476,7 +478,10 @@ bool X11Presenter::windowNeedsRepaint() {
     State& state = *state_;
     if (!state.watched) {
         state.watched = true;
-        state.watcher = XOpenDisplay(DisplayString(state.display));
+        // Refused (the server's client limit, say), the frame is put each
+        // time instead, and libxcb's words for it are not the program's.
+        captureStandardError(
+            [&state] { state.watcher = XOpenDisplay(DisplayString(state.display)); });
         if (state.watcher != nullptr) {
             XSelectInput(state.watcher, state.window, ExposureMask | StructureNotifyMask);
             XSync(state.watcher, False);
