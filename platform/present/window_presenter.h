@@ -5,7 +5,10 @@
 // true or direct colour visual, the frame is put to the window directly
 // (sdl12-compat's flip would copy the frame three times before X sees it);
 // under any other driver, or with VELMORA_PRESENT=sdl, SDL's own blit
-// converts it to whatever format the video surface has, and SDL flips. With
+// converts it to whatever format the video surface has, and SDL flips. In a
+// window resized from outside, sdl12-compat scales the picture itself and
+// filters it, where the X11 path takes the nearest pixel; both centre it
+// between black bars of the same widths. With
 // VELMORA_PRESENT set to anything, one line on stderr says which path
 // presents and, for SDL's, why.
 
