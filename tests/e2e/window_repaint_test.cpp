@@ -102,14 +102,23 @@ TEST_P(WindowRepaint, ExposeAfterRepeatedFramesPutsTheFrameAgain) {
     frame();
     EXPECT_EQ(pixelsShowing(display, window, kPaintedOver), 800 * 600);
 
-    // An Expose of the whole window: the next frame is put though it repeats,
-    // and SDL's queue still holds the event for the program's own loop.
+    // An Expose of the whole window, after a key: the next frame is put
+    // though it repeats, and SDL's queue still holds both events, the key
+    // first, for the program's own loop.
     SDL_Event queued;
     while (SDL_PollEvent(&queued) != 0) {}
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_p;
+    ASSERT_EQ(SDL_PushEvent(&key), 0);
     expose(display, window);
     frame();
     EXPECT_EQ(pixelsShowing(display, window, kFrameColor), 800 * 600);
-    EXPECT_EQ(SDL_PeepEvents(&queued, 1, SDL_PEEKEVENT, SDL_VIDEOEXPOSEMASK), 1);
+    SDL_Event events[2] = {};
+    ASSERT_EQ(SDL_PeepEvents(events, 2, SDL_PEEKEVENT, SDL_ALLEVENTS), 2);
+    EXPECT_EQ(events[0].type, SDL_KEYDOWN);
+    EXPECT_EQ(events[0].key.keysym.sym, SDLK_p);
+    EXPECT_EQ(events[1].type, SDL_VIDEOEXPOSE);
 
     XCloseDisplay(display);
     EXPECT_EQ(device->Release(), 0u);
