@@ -256,19 +256,31 @@ void expectFittedToTheWindow(Server& server, Window window, int width, int heigh
     EXPECT_EQ(wrong, 0) << "of " << width << "x" << height << "; " << first.str();
 }
 
-// The process's own shared memory segments in bytes, each listed until
-// both sides have detached it.
-std::vector<long> ownSegments() {
+struct Segment {
+    long id = 0, size = 0;
+};
+
+// The shared memory segments a process made, each listed until both sides
+// have detached it.
+std::vector<Segment> segmentsMadeBy(pid_t process) {
+    // Columns: key shmid perms size cpid ...
     std::ifstream segments("/proc/sysvipc/shm");
     std::string line;
     std::getline(segments, line);
-    std::vector<long> sizes;
+    std::vector<Segment> made;
     while (std::getline(segments, line)) {
         std::istringstream fields(line);
         long key = 0, id = 0, perms = 0, size = 0, creator = 0;
         fields >> key >> id >> perms >> size >> creator;
-        if (creator == getpid()) sizes.push_back(size);
+        if (creator == process) made.push_back({id, size});
     }
+    return made;
+}
+
+// The sizes of this process's own segments.
+std::vector<long> ownSegments() {
+    std::vector<long> sizes;
+    for (const Segment& segment : segmentsMadeBy(getpid())) sizes.push_back(segment.size);
     return sizes;
 }
 
@@ -364,17 +376,9 @@ TEST(X11Presenter, KilledWhileTheServerAttachesLeavesNoSegment) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the attach was not tried";
-    // Columns: key shmid perms size cpid ...
-    std::ifstream segments("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(segments, line);
-    while (std::getline(segments, line)) {
-        std::istringstream fields(line);
-        long key = 0, id = 0, perms = 0, size = 0, creator = 0;
-        fields >> key >> id >> perms >> size >> creator;
-        if (creator != child) continue;
-        ADD_FAILURE() << "segment " << id << " of " << size << " bytes left";
-        shmctl(static_cast<int>(id), IPC_RMID, nullptr);
+    for (const Segment& left : segmentsMadeBy(child)) {
+        ADD_FAILURE() << "segment " << left.id << " of " << left.size << " bytes left";
+        shmctl(static_cast<int>(left.id), IPC_RMID, nullptr);
     }
 }
 
