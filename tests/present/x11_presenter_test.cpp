@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -277,10 +278,12 @@ std::vector<Segment> segmentsMadeBy(pid_t process) {
     return made;
 }
 
-// The sizes of this process's own segments.
+// The sizes of this process's own segments, smallest first (the listing
+// goes by id, which the kernel reuses).
 std::vector<long> ownSegments() {
     std::vector<long> sizes;
     for (const Segment& segment : segmentsMadeBy(getpid())) sizes.push_back(segment.size);
+    std::sort(sizes.begin(), sizes.end());
     return sizes;
 }
 
@@ -349,7 +352,7 @@ TEST(X11Presenter, FillsAWindowPastTheImageCapInBandsAndFreesItsImageAfter) {
             ASSERT_TRUE(presenter->put());
             expectFittedToTheWindow(server, window, width, height, presenter->pixels());
             if (sharedMemory)
-                EXPECT_EQ(ownSegments(), (std::vector<long>{kWidth * kHeight * 4, kLarge * 4 * 7}));
+                EXPECT_EQ(ownSegments(), (std::vector<long>{kLarge * 4 * 7, kWidth * kHeight * 4}));
         }
         XResizeWindow(server.display(), window, kWidth, kHeight);
         XSync(server.display(), False);
