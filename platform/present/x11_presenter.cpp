@@ -216,11 +216,15 @@ XImage* createSharedImage(Display* display, const PixelFormat& format, int width
     return created;
 }
 
+// The bytes of an image row padded to 32 bits.
+std::size_t paddedRowBytes(int width, const PixelFormat& format) {
+    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(format.bitsPerPixel) + 31) /
+           32 * 4;
+}
+
 XImage* createSocketImage(Display* display, const PixelFormat& format, int width, int height) {
     // Rows padded to 32 bits, as XCreateImage is told below.
-    const std::size_t rowBytes =
-        (static_cast<std::size_t>(width) * static_cast<std::size_t>(format.bitsPerPixel) + 31) /
-        32 * 4;
+    const std::size_t rowBytes = paddedRowBytes(width, format);
     char* data = static_cast<char*>(std::calloc(rowBytes * static_cast<std::size_t>(height), 1));
     if (data == nullptr) return nullptr;
     XImage* created = XCreateImage(display, format.visual, static_cast<unsigned>(format.depth),
@@ -266,12 +270,9 @@ struct X11Presenter::State {
             windowImage.reset();
             return frameImage.get();
         }
-        const std::size_t rowBytes =
-            (static_cast<std::size_t>(windowWidth) * static_cast<std::size_t>(format.bitsPerPixel) +
-             31) /
-            32 * 4;
-        const int rows = static_cast<int>(std::clamp<std::size_t>(
-            maxWindowImageBytes / rowBytes, 1, static_cast<std::size_t>(windowHeight)));
+        const int rows = static_cast<int>(
+            std::clamp<std::size_t>(maxWindowImageBytes / paddedRowBytes(windowWidth, format), 1,
+                                    static_cast<std::size_t>(windowHeight)));
         // Made anew for each size, so that its bars start black.
         if (windowImage == nullptr || placedWidth != windowWidth || placedHeight != windowHeight) {
             windowImage.reset();
