@@ -295,8 +295,11 @@ struct X11Presenter::State {
         placedHeight = windowHeight;
         pictureX = (windowWidth - pictureWidth) / 2;
         pictureY = (windowHeight - pictureHeight) / 2;
+        // Sized for this picture alone, a huge one's memory not kept.
         columns.resize(static_cast<std::size_t>(pictureWidth));
         columns.shrink_to_fit();
+        scaledRow.resize(pictureWidth != width ? static_cast<std::size_t>(pictureWidth) : 0);
+        scaledRow.shrink_to_fit();
         for (int x = 0; x < pictureWidth; ++x)
             columns[static_cast<std::size_t>(x)] =
                 static_cast<int>(static_cast<long long>(x) * width / pictureWidth);
@@ -312,10 +315,6 @@ struct X11Presenter::State {
         const std::size_t pixelBytes = static_cast<std::size_t>(format.bitsPerPixel) / 8;
         const std::size_t rowBytes = static_cast<std::size_t>(pictureWidth) * pixelBytes;
         const bool banded = image.height != windowHeight;
-        if (pictureWidth != width) {
-            scaledRow.resize(static_cast<std::size_t>(pictureWidth));
-            scaledRow.shrink_to_fit();
-        }
         const int rows = std::min(image.height, windowHeight - top);
         for (int r = 0; r < rows; ++r) {
             char* line = image.data + static_cast<std::size_t>(r) *
