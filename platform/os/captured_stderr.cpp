@@ -7,6 +7,13 @@
 
 #include <cstdio>
 
+namespace {
+
+// Where descriptor 2 went before the capture that runs, or -1.
+int g_outside = -1;
+
+}  // namespace
+
 std::string captureStandardError(const std::function<void()>& call) {
     std::fflush(stderr);
     const int file = memfd_create("velmora-stderr", MFD_CLOEXEC);
@@ -17,9 +24,9 @@ std::string captureStandardError(const std::function<void()>& call) {
         call();
         return "";
     }
+    g_outside = saved;
     call();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
+    endStandardErrorCapture();
     close(saved);
     std::string said;
     char buffer[4096];
@@ -28,4 +35,11 @@ std::string captureStandardError(const std::function<void()>& call) {
         said.append(buffer, static_cast<std::size_t>(got));
     close(file);
     return said;
+}
+
+void endStandardErrorCapture() {
+    if (g_outside < 0) return;
+    std::fflush(stderr);
+    dup2(g_outside, STDERR_FILENO);
+    g_outside = -1;
 }

@@ -12,3 +12,7 @@
 #include <string>
 
 std::string captureStandardError(const std::function<void()>& call);
+
+// Puts descriptor 2 back where it went before a capture now running, if
+// any: for a line written on the way out of the process from inside call.
+void endStandardErrorCapture();

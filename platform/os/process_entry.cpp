@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/os/captured_stderr.h"
 #include "platform/printable_text.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace {
 // for ever, spinning; so this says so in one line and ends the process
 // without them (the shared image goes with the process).
 int endOnLostDisplay(Display* display) {
+    endStandardErrorCapture();
     std::fprintf(stderr, "velmora: lost the connection to the X display \"%s\"\n",
                  printable(DisplayString(display)).c_str());
     std::fflush(nullptr);
@@ -32,6 +34,7 @@ int endOnLostDisplay(Display* display) {
 // its own. Mostly this is the window being destroyed by another client: a
 // forced end, like a killed connection, and unlike the close button.
 int endOnRefusedRequest(Display* display, XErrorEvent* error) {
+    endStandardErrorCapture();
     char reason[64] = "";
     XGetErrorText(display, error->error_code, reason, sizeof reason);
     const bool windowGone = error->error_code == BadWindow || error->error_code == BadDrawable;
