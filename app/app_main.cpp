@@ -20,6 +20,7 @@
 #include "gfx/key_panel.h"
 #include "gfx/screenshot.h"
 #include "platform/message_line.h"
+#include "platform/os/captured_stderr.h"
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
 #include "platform/printable_text.h"
@@ -28,8 +29,19 @@
 
 namespace {
 
-[[noreturn]] void failSdl(const std::string& what) {
-    throw std::runtime_error(what + ": " + printable(SDL_GetError()));
+// What libxcb wrote while SDL connected to the X server (xSaid) is the
+// server's reason for refusing the connection; SDL's own error text then
+// says nothing of it.
+std::string xRefusal(std::string xSaid) {
+    while (!xSaid.empty() && xSaid.back() == '\n') xSaid.pop_back();
+    const char* display = std::getenv("DISPLAY");
+    return "the X server \"" + printable(display != nullptr ? display : "") +
+           "\" refused the connection: " + printable(xSaid);
+}
+
+[[noreturn]] void failSdl(const std::string& what, const std::string& xSaid = "") {
+    throw std::runtime_error(what + ": " + printable(SDL_GetError()) +
+                             (xSaid.empty() ? "" : " (" + xRefusal(xSaid) + ")"));
 }
 
 bool askedForVideoDriver() {
@@ -39,34 +51,44 @@ bool askedForVideoDriver() {
            std::string_view(driver) != kUnnamedVideoDrivers;
 }
 
-std::string whyNoDisplay() {
+std::string whyNoDisplay(const std::string& xSaid) {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr) return "DISPLAY is unset";
     if (display[0] == '\0') return "DISPLAY is empty";
+    if (!xSaid.empty()) return xRefusal(xSaid);
     return "cannot open display \"" + printable(display) + "\"";
 }
 
 // Without a display SDL quietly falls back to a windowless driver, and the
 // program would run where nobody sees it. Only a user who asked for such a
 // driver gets a headless run.
-void refuseUnseenRun() {
+void refuseUnseenRun(const std::string& xSaid) {
     char driver[32] = {};
     if (SDL_VideoDriverName(driver, sizeof driver) == nullptr || askedForVideoDriver()) return;
     const std::string name = driver;
     if (name != "offscreen" && name != "dummy") return;
-    throw std::runtime_error("no display: " + whyNoDisplay() +
+    throw std::runtime_error("no display: " + whyNoDisplay(xSaid) +
                              " (SDL_VIDEODRIVER=dummy runs without a window)");
 }
 
-// SDL brings its video subsystem up itself when the video mode is set.
+// SDL 1.2 takes the icon once its video is up and before the mode is set
+// (classic 1.2 crashes on an icon given earlier). Where video cannot come up
+// here, setting the mode tries again and says why it cannot.
 void openWindow() {
     if (SDL_Init(SDL_INIT_JOYSTICK) != 0) failSdl("cannot initialise SDL");
-    setWindowIcon();
-    if (SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_DOUBLEBUF) == nullptr) {
+    SDL_Surface* screen = nullptr;
+    const std::string xSaid = captureStandardError([&screen] {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) setWindowIcon();
+        screen = SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_DOUBLEBUF);
+    });
+    if (screen == nullptr) {
         failSdl("cannot set the " + std::to_string(kWindowWidth) + "x" +
-                std::to_string(kWindowHeight) + " video mode");
+                    std::to_string(kWindowHeight) + " video mode",
+                xSaid);
     }
-    refuseUnseenRun();
+    refuseUnseenRun(xSaid);
+    // On a window after all, whatever was written goes out as it came.
+    std::fwrite(xSaid.data(), 1, xSaid.size(), stderr);
     SDL_WM_SetCaption("Velmora", nullptr);
 }
 

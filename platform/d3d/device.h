@@ -21,11 +21,11 @@
 #include "platform/d3d/pixel_plane.h"
 #include "platform/d3d/ref_counted.h"
 #include "platform/d3d/render_states.h"
-#include "platform/d3d/retrace_clock.h"
 #include "platform/d3d/sampler_states.h"
 #include "platform/d3d/transformed_vertex.h"
 #include "platform/d3d/vertex_declaration.h"
-#include "platform/d3d/window_presenter.h"
+#include "platform/present/retrace_clock.h"
+#include "platform/present/window_presenter.h"
 
 namespace d3d {
 

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "platform/d3d/retrace_clock.h"
+#include "platform/present/retrace_clock.h"
 
 namespace d3d {
 

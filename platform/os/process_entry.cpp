@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/message_line.h"
+#include "platform/os/captured_stderr.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ namespace {
 // for ever, spinning; so this says so in one line and ends the process
 // without them (the shared image goes with the process).
 int endOnLostDisplay(Display* display) {
+    endStandardErrorCapture();
     writeLine(stderr, {"lost the connection to the X display \"",
                        LinePiece::outside(DisplayString(display)), "\""});
     std::fflush(nullptr);
@@ -33,6 +35,7 @@ int endOnLostDisplay(Display* display) {
 // its own. Mostly this is the window being destroyed by another client: a
 // forced end, like a killed connection, and unlike the close button.
 int endOnRefusedRequest(Display* display, XErrorEvent* error) {
+    endStandardErrorCapture();
     char reason[64] = "";
     XGetErrorText(display, error->error_code, reason, sizeof reason);
     const bool windowGone = error->error_code == BadWindow || error->error_code == BadDrawable;

@@ -4,6 +4,7 @@
 // The process entry (main, in place of WinMain) and what it does before the
 // program's own entry function.
 
+#include <SDL.h>
 #include <stdlib.h>
 
 // The program's own entry function: main's arguments, returns the exit status.
@@ -26,12 +27,18 @@ inline void preferSoftwarePresentation() {
 // fallback.
 inline constexpr const char* kUnnamedVideoDrivers = "x11,kmsdrm,offscreen";
 
+// sdl12-compat says it is 1.2.50 or later; classic SDL 1.2 (1.2.15) takes
+// one driver's name, where a list names none, and never probes Wayland.
+inline constexpr int kFirstCompatPatch = 50;
+
 // Names kUnnamedVideoDrivers for SDL unless the user named a driver or runs
-// a Wayland session; call before SDL_Init.
-inline void leaveWaylandUnprobed() {
+// a Wayland session, or SDL is classic 1.2 (linkedPatch: the patch level
+// SDL says); call before SDL_Init.
+inline void leaveWaylandUnprobed(int linkedPatch = SDL_Linked_Version()->patch) {
     const char* named = getenv("SDL_VIDEODRIVER");
     const char* wayland = getenv("WAYLAND_DISPLAY");
-    if ((named != nullptr && named[0] != '\0') || (wayland != nullptr && wayland[0] != '\0'))
+    if ((named != nullptr && named[0] != '\0') || (wayland != nullptr && wayland[0] != '\0') ||
+        linkedPatch < kFirstCompatPatch)
         return;
     setenv("SDL_VIDEODRIVER", kUnnamedVideoDrivers, 1);
 }

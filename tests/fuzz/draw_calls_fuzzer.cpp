@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,9 @@ void openScene() {
     setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     require(SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_SetVideoMode(64, 48, 32, SDL_SWSURFACE) != nullptr,
             SDL_GetError());
+    // Classic SDL 1.2 knows no such variable and takes the signals anyway.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     require(openDummyVideo(), SDL_GetError());
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     require(d3d != nullptr, "no Direct3D object");

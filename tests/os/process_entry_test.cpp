@@ -37,26 +37,30 @@ void setOrUnset(const char* name, const char* value) {
 }
 
 TEST(VideoDrivers, WaylandLeftOutUnlessTheUserChoseIt) {
+    constexpr int kCompat = 60, kClassic = 15;
     struct Case {
         const char* driver;
         const char* waylandDisplay;
+        int linkedPatch;
         std::string drivers;
     } const cases[] = {
-        {nullptr, nullptr, kUnnamedVideoDrivers},
-        {"", nullptr, kUnnamedVideoDrivers},  // SDL takes an empty name for none
-        {nullptr, "", kUnnamedVideoDrivers},
-        {"wayland", nullptr, "wayland"},
-        {"dummy", nullptr, "dummy"},
-        {nullptr, "wayland-0", "<unset>"},  // a Wayland session: SDL's own order
+        {nullptr, nullptr, kCompat, kUnnamedVideoDrivers},
+        {"", nullptr, kCompat, kUnnamedVideoDrivers},  // SDL takes an empty name for none
+        {nullptr, "", kCompat, kUnnamedVideoDrivers},
+        {"wayland", nullptr, kCompat, "wayland"},
+        {"dummy", nullptr, kCompat, "dummy"},
+        {nullptr, "wayland-0", kCompat, "<unset>"},  // a Wayland session: SDL's own order
+        {nullptr, nullptr, kClassic, "<unset>"},     // a list would name no driver there
+        {"dummy", nullptr, kClassic, "dummy"},
     };
     const std::string driver = variable("SDL_VIDEODRIVER"), session = variable("WAYLAND_DISPLAY");
     for (const Case& c : cases) {
         setOrUnset("SDL_VIDEODRIVER", c.driver);
         setOrUnset("WAYLAND_DISPLAY", c.waylandDisplay);
-        leaveWaylandUnprobed();
+        leaveWaylandUnprobed(c.linkedPatch);
         EXPECT_EQ(variable("SDL_VIDEODRIVER"), c.drivers)
             << (c.driver ? c.driver : "unset") << ", "
-            << (c.waylandDisplay ? c.waylandDisplay : "unset");
+            << (c.waylandDisplay ? c.waylandDisplay : "unset") << ", 1.2." << c.linkedPatch;
     }
     // The other tests of this process run on the driver they were given.
     setOrUnset("SDL_VIDEODRIVER", driver == "<unset>" ? nullptr : driver.c_str());

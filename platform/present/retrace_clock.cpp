@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/d3d/retrace_clock.h"
+#include "platform/present/retrace_clock.h"
 
 #include <cerrno>
 #include <ctime>

@@ -7,9 +7,15 @@
 // frame lives in the image's own memory, so drawing into it and putting it
 // copies nothing on our side; otherwise each put converts the frame to the
 // window's own pixel format (r5g6b5, x2r10g10b10, ...) and scales it to the
-// window's current size as SDL's own path does (nearest pixel, the shape
-// kept, centred between black bars), from the same frame memory.
+// window's current size, from the same frame memory: by the nearest pixel,
+// the shape kept, centred between black bars. SDL's own path places the
+// picture alike but filters it, so the two agree in the bars, not in the
+// picture's pixels; the presenter's tests compare every window pixel with a
+// nearest-pixel reference. A window whose scaled image would pass
+// maxWindowImageBytes is filled in bands of rows through one image of that
+// size, so a huge window costs no more memory, only a round trip a band.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -26,7 +32,8 @@ public:
     // The display must stay open while the presenter lives.
     static std::unique_ptr<X11Presenter> create(void* display, unsigned long window, int width,
                                                 int height, bool allowSharedMemory = true,
-                                                const char** whyNot = nullptr);
+                                                const char** whyNot = nullptr,
+                                                std::size_t maxWindowImageBytes = 64 << 20);
     ~X11Presenter();
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
@@ -37,7 +44,8 @@ public:
 
     // Puts the whole frame to the whole window and returns once the server
     // has read it, so the next frame may write the pixels. A window that
-    // changed its size since the last put is shown at its new size.
+    // changed its size since the last put is shown at its new size; back at
+    // the frame's size, the image of a larger window is freed.
     bool put();
 
     // True when the window lost what it showed since last asked (an Expose,

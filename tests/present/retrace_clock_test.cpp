@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "platform/d3d/retrace_clock.h"
+#include "platform/present/retrace_clock.h"
 
 namespace {
 

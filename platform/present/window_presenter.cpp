@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "platform/d3d/window_presenter.h"
+#include "platform/present/window_presenter.h"
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,17 @@ void reportPath(const char* asked, const X11Presenter* x11, const char* whyNotX1
                        "presenting through ", path});
 }
 
+// SDL's path learns that the window lost its picture from SDL's queue: the
+// filter sees each event as SDL queues it and keeps every one there, so the
+// program's own loop takes the same events, and the same keys, as before.
+std::atomic<bool> g_exposed{false};
+SDL_EventFilter g_nextFilter = nullptr;  // one set before ours, asked after it
+
+int noteExpose(const SDL_Event* event) {
+    if (event->type == SDL_VIDEOEXPOSE) g_exposed.store(true, std::memory_order_relaxed);
+    return g_nextFilter == nullptr ? 1 : g_nextFilter(event);
+}
+
 }  // namespace
 
 WindowPresenter::WindowPresenter(int width, int height) {
@@ -45,16 +57,28 @@ WindowPresenter::WindowPresenter(int width, int height) {
     // No alpha mask: the back buffer's alpha byte must not blend the blit.
     source_ = SDL_CreateRGBSurfaceFrom(ownPixels_.data(), width, height, 32, width * 4, 0x00FF0000,
                                        0x0000FF00, 0x000000FF, 0);
+    if (SDL_GetEventFilter() != noteExpose) {
+        g_nextFilter = SDL_GetEventFilter();
+        g_exposed.store(false, std::memory_order_relaxed);
+        SDL_SetEventFilter(noteExpose);
+        watchesExposes_ = true;
+    }
 }
 
 WindowPresenter::~WindowPresenter() {
     if (source_ != nullptr) SDL_FreeSurface(source_);
+    if (watchesExposes_ && SDL_GetEventFilter() == noteExpose) SDL_SetEventFilter(g_nextFilter);
     // Once SDL has closed its display, only our side of the image is left to free.
     if (x11_ != nullptr && querySdlWindowInfo().x11Display != x11Display_) x11_->forgetDisplay();
 }
 
 std::uint32_t* WindowPresenter::pixels() {
     return x11_ != nullptr ? x11_->pixels() : ownPixels_.data();
+}
+
+bool WindowPresenter::windowNeedsRepaint() {
+    if (x11_ != nullptr) return x11_->windowNeedsRepaint();
+    return g_exposed.exchange(false, std::memory_order_relaxed);
 }
 
 bool WindowPresenter::show() {

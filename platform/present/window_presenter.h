@@ -5,7 +5,10 @@
 // true or direct colour visual, the frame is put to the window directly
 // (sdl12-compat's flip would copy the frame three times before X sees it);
 // under any other driver, or with VELMORA_PRESENT=sdl, SDL's own blit
-// converts it to whatever format the video surface has, and SDL flips. With
+// converts it to whatever format the video surface has, and SDL flips. In a
+// window resized from outside, sdl12-compat scales the picture itself and
+// filters it, where the X11 path takes the nearest pixel; both centre it
+// between black bars of the same widths. With
 // VELMORA_PRESENT set to anything, one line on stderr says which path
 // presents and, for SDL's, why.
 
@@ -13,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/d3d/x11_presenter.h"
+#include "platform/present/x11_presenter.h"
 
 struct SDL_Surface;
 
@@ -37,8 +40,10 @@ public:
     bool show();
 
     // True when the window must be shown the back buffer again though it
-    // has not changed; elsewhere the window keeps what it was shown.
-    bool windowNeedsRepaint() { return x11_ != nullptr && x11_->windowNeedsRepaint(); }
+    // has not changed: on X11 from the presenter's own watch of the window,
+    // on SDL's path when SDL has queued an SDL_VIDEOEXPOSE since last asked.
+    // SDL queues its events when the program polls them, once a frame.
+    bool windowNeedsRepaint();
 
     // True when frames go to the X11 window without SDL.
     bool putsToX11() const { return x11_ != nullptr; }
@@ -49,6 +54,7 @@ private:
     const char* whyNotX11_ = nullptr;       // null while frames go to X11
     std::vector<std::uint32_t> ownPixels_;  // where SDL presents
     SDL_Surface* source_ = nullptr;
+    bool watchesExposes_ = false;  // the SDL path's event filter is ours to remove
 };
 
 }  // namespace d3d

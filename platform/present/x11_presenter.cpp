@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/d3d/x11_presenter.h"
+#include "platform/present/x11_presenter.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/os/captured_stderr.h"
 
 namespace d3d {
 
@@ -214,11 +216,15 @@ XImage* createSharedImage(Display* display, const PixelFormat& format, int width
     return created;
 }
 
+// The bytes of an image row padded to 32 bits.
+std::size_t paddedRowBytes(int width, const PixelFormat& format) {
+    return (static_cast<std::size_t>(width) * static_cast<std::size_t>(format.bitsPerPixel) + 31) /
+           32 * 4;
+}
+
 XImage* createSocketImage(Display* display, const PixelFormat& format, int width, int height) {
     // Rows padded to 32 bits, as XCreateImage is told below.
-    const std::size_t rowBytes =
-        (static_cast<std::size_t>(width) * static_cast<std::size_t>(format.bitsPerPixel) + 31) /
-        32 * 4;
+    const std::size_t rowBytes = paddedRowBytes(width, format);
     char* data = static_cast<char*>(std::calloc(rowBytes * static_cast<std::size_t>(height), 1));
     if (data == nullptr) return nullptr;
     XImage* created = XCreateImage(display, format.visual, static_cast<unsigned>(format.depth),
@@ -254,51 +260,71 @@ struct X11Presenter::State {
     }
 
     // The image that shows the frame in the window: the frame's own where
-    // the window takes it as it is at the frame's size, else an image of the
-    // window's size that the frame is converted and scaled into.
+    // the window takes it as it is at the frame's size (a larger window's
+    // image is then freed), else an image of the window's width that the
+    // frame is converted and scaled into: of the window's height where that
+    // stays within maxWindowImageBytes, else of as many rows as do, which
+    // fill the window band by band.
     Image* shownImage() {
-        if (frameImage != nullptr && windowWidth == width && windowHeight == height)
-            return frameImage.get();
-        if (windowImage == nullptr || windowImage->image->width != windowWidth ||
-            windowImage->image->height != windowHeight) {
+        if (frameImage != nullptr && windowWidth == width && windowHeight == height) {
             windowImage.reset();
-            windowImage = makeImage(windowWidth, windowHeight);
+            return frameImage.get();
+        }
+        const int rows = static_cast<int>(
+            std::clamp<std::size_t>(maxWindowImageBytes / paddedRowBytes(windowWidth, format), 1,
+                                    static_cast<std::size_t>(windowHeight)));
+        // Made anew for each size, so that its bars start black.
+        if (windowImage == nullptr || placedWidth != windowWidth || placedHeight != windowHeight) {
+            windowImage.reset();
+            windowImage = makeImage(windowWidth, rows);
             if (windowImage == nullptr) return nullptr;
             placePicture();
         }
-        convert(*windowImage->image);
         return windowImage.get();
     }
 
-    // As SDL's own path shows a window of another size: the frame scaled by
-    // the same factor both ways, as large as fits, centred, with black bars
-    // (the image's zeros, never written) where the shapes differ.
+    // The frame scaled by the same factor both ways, as large as fits the
+    // window, centred, with black bars where the shapes differ: in a window
+    // image of the window's height the image's zeros, never written.
     void placePicture() {
         const double scale = std::min(static_cast<double>(windowWidth) / width,
                                       static_cast<double>(windowHeight) / height);
         pictureWidth = std::clamp(static_cast<int>(std::lround(width * scale)), 1, windowWidth);
         pictureHeight = std::clamp(static_cast<int>(std::lround(height * scale)), 1, windowHeight);
+        placedWidth = windowWidth;
+        placedHeight = windowHeight;
         pictureX = (windowWidth - pictureWidth) / 2;
         pictureY = (windowHeight - pictureHeight) / 2;
+        // Sized for this picture alone, a huge one's memory not kept.
         columns.resize(static_cast<std::size_t>(pictureWidth));
+        columns.shrink_to_fit();
+        scaledRow.resize(pictureWidth != width ? static_cast<std::size_t>(pictureWidth) : 0);
+        scaledRow.shrink_to_fit();
         for (int x = 0; x < pictureWidth; ++x)
             columns[static_cast<std::size_t>(x)] =
                 static_cast<int>(static_cast<long long>(x) * width / pictureWidth);
     }
 
-    // Nearest pixel: each picture row from the frame row it falls on, a row
-    // that falls on the same frame row as the one above copied from it.
-    void convert(XImage& image) {
+    // Nearest pixel: each picture row of the band of window rows from top on
+    // from the frame row it falls on, a row that falls on the same frame row
+    // as the one above copied from it. A band's rows above or below the
+    // picture are black, written so where bands take turns in one image.
+    void convert(XImage& image, int top) {
         const char* previous = nullptr;
         int previousSource = -1;
         const std::size_t pixelBytes = static_cast<std::size_t>(format.bitsPerPixel) / 8;
         const std::size_t rowBytes = static_cast<std::size_t>(pictureWidth) * pixelBytes;
-        if (pictureWidth != width) scaledRow.resize(static_cast<std::size_t>(pictureWidth));
-        for (int y = 0; y < pictureHeight; ++y) {
-            char* row = image.data +
-                        static_cast<std::size_t>(pictureY + y) *
-                            static_cast<std::size_t>(image.bytes_per_line) +
-                        static_cast<std::size_t>(pictureX) * pixelBytes;
+        const bool banded = image.height != windowHeight;
+        const int rows = std::min(image.height, windowHeight - top);
+        for (int r = 0; r < rows; ++r) {
+            char* line = image.data + static_cast<std::size_t>(r) *
+                                          static_cast<std::size_t>(image.bytes_per_line);
+            const int y = top + r - pictureY;
+            if (y < 0 || y >= pictureHeight) {
+                if (banded) std::memset(line, 0, static_cast<std::size_t>(image.bytes_per_line));
+                continue;
+            }
+            char* row = line + static_cast<std::size_t>(pictureX) * pixelBytes;
             const int source = static_cast<int>(static_cast<long long>(y) * height / pictureHeight);
             if (source == previousSource) {
                 std::memcpy(row, previous, rowBytes);
@@ -317,15 +343,27 @@ struct X11Presenter::State {
         }
     }
 
-    bool putImage(Image& shown) {
+    // The frame's own image put at once; a window image converted and put
+    // band by band, each band read by the server before the next is written.
+    bool putShown(Image& shown) {
+        if (&shown == frameImage.get()) return putImage(shown, 0, height);
+        const int band = shown.image->height;
+        for (int top = 0; top < windowHeight; top += band) {
+            convert(*shown.image, top);
+            if (!putImage(shown, top, std::min(band, windowHeight - top))) return false;
+            if (top + band < windowHeight && shown.shared.shmaddr != nullptr) XSync(display, False);
+        }
+        return true;
+    }
+
+    bool putImage(Image& shown, int top, int rows) {
         XImage* image = shown.image;
-        const unsigned w = static_cast<unsigned>(image->width),
-                       h = static_cast<unsigned>(image->height);
+        const unsigned w = static_cast<unsigned>(image->width), h = static_cast<unsigned>(rows);
         if (shown.shared.shmaddr == nullptr) {
-            XPutImage(display, window, gc, image, 0, 0, 0, 0, w, h);
+            XPutImage(display, window, gc, image, 0, 0, 0, top, w, h);
             return true;
         }
-        return XShmPutImage(display, window, gc, image, 0, 0, 0, 0, w, h, False) != 0;
+        return XShmPutImage(display, window, gc, image, 0, 0, 0, top, w, h, False) != 0;
     }
 
     // A round trip, whose reply comes after the put has been carried out, so
@@ -359,15 +397,18 @@ struct X11Presenter::State {
     std::unique_ptr<Image> frameImage;
     std::vector<std::uint32_t> ownFrame;
     std::unique_ptr<Image> windowImage;
+    std::size_t maxWindowImageBytes = 0;
     int windowWidth = 0, windowHeight = 0;
     int pictureX = 0, pictureY = 0, pictureWidth = 0, pictureHeight = 0;  // in the window
-    std::vector<int> columns;              // the frame column each picture column shows
-    std::vector<std::uint32_t> scaledRow;  // a frame row picked by those columns
+    int placedWidth = 0, placedHeight = 0;  // the window size the picture was placed for
+    std::vector<int> columns;               // the frame column each picture column shows
+    std::vector<std::uint32_t> scaledRow;   // a frame row picked by those columns
 };
 
 std::unique_ptr<X11Presenter> X11Presenter::create(void* display, unsigned long window, int width,
                                                    int height, bool allowSharedMemory,
-                                                   const char** whyNot) {
+                                                   const char** whyNot,
+                                                   std::size_t maxWindowImageBytes) {
     const char* ignored = nullptr;
     const char*& reason = whyNot != nullptr ? *whyNot : ignored;
     if (display == nullptr || window == 0) {
@@ -383,6 +424,7 @@ std::unique_ptr<X11Presenter> X11Presenter::create(void* display, unsigned long 
     state->window = window;
     state->width = width;
     state->height = height;
+    state->maxWindowImageBytes = maxWindowImageBytes;
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(state->display, window, &attributes) == 0) {
         reason = "the window's attributes could not be read";
@@ -436,7 +478,10 @@ bool X11Presenter::windowNeedsRepaint() {
     State& state = *state_;
     if (!state.watched) {
         state.watched = true;
-        state.watcher = XOpenDisplay(DisplayString(state.display));
+        // Refused (the server's client limit, say), the frame is put each
+        // time instead, and libxcb's words for it are not the program's.
+        captureStandardError(
+            [&state] { state.watcher = XOpenDisplay(DisplayString(state.display)); });
         if (state.watcher != nullptr) {
             XSelectInput(state.watcher, state.window, ExposureMask | StructureNotifyMask);
             XSync(state.watcher, False);
@@ -475,7 +520,7 @@ bool X11Presenter::put() {
     // before the put returns.
     for (int attempt = 0; attempt < 2; ++attempt) {
         Image* shown = state_->shownImage();
-        if (shown == nullptr || !state_->putImage(*shown)) return false;
+        if (shown == nullptr || !state_->putShown(*shown)) return false;
         bool failed = false;
         if (state_->sizeUnchanged(failed)) return !failed;
     }

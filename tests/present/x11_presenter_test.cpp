@@ -2,7 +2,7 @@
 // The X11 presenter against private Xvfb servers: what the window shows is
 // read back with XGetImage and compared pixel for pixel.
 
-#include "platform/d3d/x11_presenter.h"
+#include "platform/present/x11_presenter.h"
 
 // Before Xlib, whose macros (None, Bool) would break gtest's templates.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -200,44 +201,90 @@ void drawPlaces(std::uint32_t* pixels) {
     }
 }
 
-// As SDL shows a window of another size: the frame scaled alike both ways to
-// the largest size that fits, centred, black around it. Every window pixel
-// shows the frame pixel its place falls on, give or take one (where the
-// depth keeps places; else it is not black), or black; a pixel's width of
-// leeway at the picture's edges.
+// The window's pixel value for 0xRRGGBB: each channel's top bits where the
+// visual's channels have up to 8.
+std::uint32_t windowValue(std::uint32_t rgb, const Visual* visual) {
+    std::uint32_t value = 0;
+    for (auto [mask, level] : {std::pair{visual->red_mask, (rgb >> 16) & 0xFF},
+                               std::pair{visual->green_mask, (rgb >> 8) & 0xFF},
+                               std::pair{visual->blue_mask, rgb & 0xFF}}) {
+        const int bits = std::popcount(mask);
+        value |= static_cast<std::uint32_t>((level >> (8 - bits)) << std::countr_zero(mask));
+    }
+    return value;
+}
+
+// The frame fitted to a window of width x height by the nearest pixel: scaled
+// alike both ways to the largest whole size that fits (rounded), centred (the
+// odd pixel of the bars to the right and below), black around it; each
+// window pixel inside shows the frame pixel its place falls on.
+std::vector<std::uint32_t> fittedReference(const std::uint32_t* frame, int width, int height,
+                                           const Visual* visual) {
+    const double scale =
+        std::min(static_cast<double>(width) / kWidth, static_cast<double>(height) / kHeight);
+    const int pictureWidth = static_cast<int>(std::lround(kWidth * scale));
+    const int pictureHeight = static_cast<int>(std::lround(kHeight * scale));
+    const int left = (width - pictureWidth) / 2, top = (height - pictureHeight) / 2;
+    std::vector<std::uint32_t> expected(static_cast<std::size_t>(width) * height, 0);
+    for (int y = top; y < top + pictureHeight; ++y) {
+        for (int x = left; x < left + pictureWidth; ++x) {
+            const int fx = (x - left) * kWidth / pictureWidth;
+            const int fy = (y - top) * kHeight / pictureHeight;
+            expected[static_cast<std::size_t>(y) * width + x] =
+                windowValue(frame[fy * kWidth + fx] & 0xFFFFFF, visual);
+        }
+    }
+    return expected;
+}
+
+// Every window pixel against the reference; how many differ, and the first.
 void expectFittedToTheWindow(Server& server, Window window, int width, int height,
-                             bool placesSurvive) {
+                             const std::uint32_t* frame) {
     int shownWidth = 0, shownHeight = 0;
     const auto shown = server.shown(window, &shownWidth, &shownHeight);
     ASSERT_EQ(shownWidth, width);
     ASSERT_EQ(shownHeight, height);
-    const double scale =
-        std::min(static_cast<double>(width) / kWidth, static_cast<double>(height) / kHeight);
-    const double left = (width - kWidth * scale) / 2, top = (height - kHeight * scale) / 2;
+    const auto expected = fittedReference(frame, width, height, DefaultVisual(server.display(), 0));
     int wrong = 0;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t place = shown[static_cast<std::size_t>(y * width + x)] & 0xFFFFFF;
-            const double fx = (x - left) / scale, fy = (y - top) / scale;
-            // More than a window pixel inside or outside the picture's edges.
-            const double margin = 1.0 / scale;
-            const bool inside =
-                fx >= margin && fx < kWidth - margin && fy >= margin && fy < kHeight - margin;
-            const bool outside =
-                fx < -margin || fx >= kWidth + margin || fy < -margin || fy >= kHeight + margin;
-            if (!inside && !outside) continue;
-            if (!inside) {
-                wrong += place != 0;
-            } else if (!placesSurvive) {
-                wrong += place == 0;
-            } else {
-                wrong += std::abs(static_cast<double>(place & 0xFF) - fx) > 1.5 ||
-                         std::abs(static_cast<double>((place >> 8) & 0xFF) - fy) > 1.5 ||
-                         (place & 0x800000) == 0;
-            }
+    std::ostringstream first;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i] == expected[i]) continue;
+        if (wrong++ == 0) {
+            first << "first at " << i % width << "," << i / width << ": " << std::hex << shown[i]
+                  << " for " << expected[i];
         }
     }
-    EXPECT_EQ(wrong, 0) << "of " << width << "x" << height;
+    EXPECT_EQ(wrong, 0) << "of " << width << "x" << height << "; " << first.str();
+}
+
+struct Segment {
+    long id = 0, size = 0;
+};
+
+// The shared memory segments a process made, each listed until both sides
+// have detached it.
+std::vector<Segment> segmentsMadeBy(pid_t process) {
+    // Columns: key shmid perms size cpid ...
+    std::ifstream segments("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(segments, line);
+    std::vector<Segment> made;
+    while (std::getline(segments, line)) {
+        std::istringstream fields(line);
+        long key = 0, id = 0, perms = 0, size = 0, creator = 0;
+        fields >> key >> id >> perms >> size >> creator;
+        if (creator == process) made.push_back({id, size});
+    }
+    return made;
+}
+
+// The sizes of this process's own segments, smallest first (the listing
+// goes by id, which the kernel reuses).
+std::vector<long> ownSegments() {
+    std::vector<long> sizes;
+    for (const Segment& segment : segmentsMadeBy(getpid())) sizes.push_back(segment.size);
+    std::sort(sizes.begin(), sizes.end());
+    return sizes;
 }
 
 TEST(X11Presenter, FillsAWindowLargerThanTheFrame) {
@@ -278,8 +325,40 @@ TEST(X11Presenter, FillsTheWindowAfterEachResize) {
                           static_cast<unsigned>(height));
             XSync(server.display(), False);
             ASSERT_TRUE(presenter->put());
-            expectFittedToTheWindow(server, window, width, height, std::string(depth) == "24");
+            expectFittedToTheWindow(server, window, width, height, presenter->pixels());
         }
+    }
+}
+
+// A window whose scaled image would pass the cap is filled in bands of rows
+// through an image of the cap's size (here 7 rows, which do not fall on the
+// frame's rows), over either transport; back at the frame's size only the
+// frame's own memory is left.
+TEST(X11Presenter, FillsAWindowPastTheImageCapInBandsAndFreesItsImageAfter) {
+    constexpr int kLarge = 250, kTall = 180;
+    for (bool sharedMemory : {true, false}) {
+        SCOPED_TRACE(sharedMemory ? "shared memory" : "socket");
+        Server server("24", false);
+        ASSERT_NE(server.display(), nullptr);
+        const Window window = server.mappedWindow();
+        auto presenter = X11Presenter::create(server.display(), window, kWidth, kHeight,
+                                              sharedMemory, nullptr, kLarge * 4 * 7);
+        ASSERT_NE(presenter, nullptr);
+        drawPlaces(presenter->pixels());
+        for (auto [width, height] : {std::pair{kLarge, kTall}, std::pair{kLarge, 60}}) {
+            XResizeWindow(server.display(), window, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height));
+            XSync(server.display(), False);
+            ASSERT_TRUE(presenter->put());
+            expectFittedToTheWindow(server, window, width, height, presenter->pixels());
+            if (sharedMemory)
+                EXPECT_EQ(ownSegments(), (std::vector<long>{kLarge * 4 * 7, kWidth * kHeight * 4}));
+        }
+        XResizeWindow(server.display(), window, kWidth, kHeight);
+        XSync(server.display(), False);
+        ASSERT_TRUE(presenter->put());
+        expectFittedToTheWindow(server, window, kWidth, kHeight, presenter->pixels());
+        if (sharedMemory) EXPECT_EQ(ownSegments(), (std::vector<long>{kWidth * kHeight * 4}));
     }
 }
 
@@ -300,17 +379,9 @@ TEST(X11Presenter, KilledWhileTheServerAttachesLeavesNoSegment) {
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the attach was not tried";
-    // Columns: key shmid perms size cpid ...
-    std::ifstream segments("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(segments, line);
-    while (std::getline(segments, line)) {
-        std::istringstream fields(line);
-        long key = 0, id = 0, perms = 0, size = 0, creator = 0;
-        fields >> key >> id >> perms >> size >> creator;
-        if (creator != child) continue;
-        ADD_FAILURE() << "segment " << id << " of " << size << " bytes left";
-        shmctl(static_cast<int>(id), IPC_RMID, nullptr);
+    for (const Segment& left : segmentsMadeBy(child)) {
+        ADD_FAILURE() << "segment " << left.id << " of " << left.size << " bytes left";
+        shmctl(static_cast<int>(left.id), IPC_RMID, nullptr);
     }
 }
 
