@@ -1,0 +1,11 @@
+# SPDX-License-Identifier: MIT
+# What the browser build takes in place of the system's packages: emscripten's
+# own SDL 1.2 (JavaScript, linked by default) under the target name the
+# native build gets from pkg-config, so that every library links it alike.
+add_library(PkgConfig::SDL INTERFACE IMPORTED)
+# WebAssembly SIMD128 everywhere: the lane layer's fifth type. Every browser
+# of the last years runs it, and a module either has it or not, so the site
+# ships it alone. The program's failures are exceptions, caught in appMain.
+add_compile_options(-msimd128 -fexceptions
+  "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web_libcxx_compat.h")
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
