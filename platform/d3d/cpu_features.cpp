@@ -29,6 +29,8 @@ std::string_view levelName(Level level) {
             return "sse2";
         case Level::Neon:
             return "neon";
+        case Level::Simd128:
+            return "simd128";
         case Level::Scalar:
             break;
     }
@@ -52,6 +54,9 @@ bool available(Level level) {
 #elif defined(__aarch64__)
         case Level::Neon:
             return true;
+#elif defined(__wasm_simd128__)
+        case Level::Simd128:
+            return true;
 #endif
         case Level::Scalar:
             return true;
@@ -61,7 +66,7 @@ bool available(Level level) {
 }
 
 Level best() {
-    for (Level level : {Level::Avx2, Level::Neon, Level::Sse2}) {
+    for (Level level : {Level::Avx2, Level::Neon, Level::Simd128, Level::Sse2}) {
         if (available(level)) return level;
     }
     return Level::Scalar;
@@ -75,7 +80,7 @@ Level levelFor(const char* setting, std::string& warning) {
     if (named && available(*named)) return *named;
     warning =
         std::string("velmora: VELMORA_SIMD=") + setting +
-        (named ? " cannot run on this processor" : " is not one of avx2, sse2, neon, scalar") +
+        (named ? " cannot run on this processor" : " is not one of avx2, sse2, neon, simd128, scalar") +
         "; using " + std::string(levelName(fallback));
     return fallback;
 }
