@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstdio>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -20,9 +20,8 @@
 namespace std {
 
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
-             is_trivially_copyable_v<From>)
-constexpr To bit_cast(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> &&
+         is_trivially_copyable_v<From>) constexpr To bit_cast(const From& from) noexcept {
     return __builtin_bit_cast(To, from);
 }
 
@@ -62,7 +61,8 @@ inline from_chars_result from_chars(const char* first, const char* last, float& 
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
     if (format != chars_format::general) return {last, errc::invalid_argument};
-    const int written = snprintf(first, static_cast<size_t>(last - first), "%.*g", precision, value);
+    const int written =
+        snprintf(first, static_cast<size_t>(last - first), "%.*g", precision, value);
     if (written < 0 || written >= last - first) return {last, errc::value_too_large};
     return {first + written, errc()};
 }

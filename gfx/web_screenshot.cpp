@@ -21,15 +21,18 @@ EM_JS(void, velmora_download_png, (const void* rgba, int width, int height, cons
     const bytes = new Uint8ClampedArray(HEAPU8.slice(rgba, rgba + width * height * 4).buffer);
     canvas.getContext('2d').putImageData(new ImageData(bytes, width, height), 0, 0);
     const fileName = UTF8ToString(name);
-    canvas.toBlob(function(blob) {
-        const link = document.createElement('a');
-        link.href = URL.createObjectURL(blob);
-        link.download = fileName;
-        document.body.appendChild(link);
-        link.click();
-        link.remove();
-        setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
-    }, 'image/png');
+    canvas.toBlob(
+        function(blob) {
+            const link = document.createElement('a');
+            link.href = URL.createObjectURL(blob);
+            link.download = fileName;
+            document.body.appendChild(link);
+            link.click();
+            link.remove();
+            setTimeout(
+                function() { URL.revokeObjectURL(link.href); }, 60000);
+        },
+        'image/png');
 });
 
 }  // namespace

@@ -11,11 +11,11 @@
   const panelRows = document.getElementById('key-rows');
   const pausedLine = document.getElementById('key-panel-paused');
 
-  // The key codes SDL's JavaScript knows, by the key's place on the
-  // keyboard: Chrome's codes for = and - are not among them, and the keypad
-  // sends its navigation codes while Num Lock is off.
+  // The key codes SDL's JavaScript maps to the program's keys, by the key's
+  // place on the keyboard: it knows Firefox's codes for = and -, not
+  // Chrome's, and the keypad sends navigation codes while Num Lock is off.
   const sdlKeyCodes = {
-    Equal: 61, Minus: 45, NumpadDecimal: 110, NumpadAdd: 107, NumpadSubtract: 109,
+    Equal: 61, Minus: 173, NumpadDecimal: 110, NumpadAdd: 107, NumpadSubtract: 109,
   };
   for (let digit = 0; digit <= 9; ++digit) sdlKeyCodes['Numpad' + digit] = 96 + digit;
 

@@ -53,5 +53,5 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   }
   const server = await startServer(root, Number(port));
   console.log(`Velmora is served on http://127.0.0.1:${server.address().port}/ (Ctrl-C ends it)`);
-  process.on('SIGINT', () => server.close(() => process.exit(0)));
+  process.on('SIGINT', () => process.exit(0));
 }

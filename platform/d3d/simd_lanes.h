@@ -477,9 +477,7 @@ struct Simd128Lanes {
     static Floats mul(Floats a, Floats b) { return a * b; }
     static Floats div(Floats a, Floats b) { return a / b; }
     static Floats sqrt(Floats a) { return floats(wasm_f32x4_sqrt(to_v128(a))); }
-    static Floats less(Floats a, Floats b) {
-        return floats(wasm_f32x4_lt(to_v128(a), to_v128(b)));
-    }
+    static Floats less(Floats a, Floats b) { return floats(wasm_f32x4_lt(to_v128(a), to_v128(b))); }
     static Floats greater(Floats a, Floats b) {
         return floats(wasm_f32x4_gt(to_v128(a), to_v128(b)));
     }

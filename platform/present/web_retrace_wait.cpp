@@ -11,7 +11,7 @@ namespace {
 // that needs a turn.
 EM_JS(int, velmora_end_frame, (), {
     if (Module['onFrameEnd']) Module['onFrameEnd']();
-    return typeof Asyncify !== 'undefined';
+    return typeof Asyncify != 'undefined';
 });
 
 }  // namespace
@@ -26,7 +26,8 @@ std::int64_t RetraceClock::waitForNextTick() const {
     // whole milliseconds, rounded up.
     for (std::int64_t now = monotonicNanoseconds(); now < target; now = monotonicNanoseconds()) {
         constexpr std::int64_t kNsPerMs = 1000000;
-        if (canYield) emscripten_sleep(static_cast<unsigned>((target - now + kNsPerMs - 1) / kNsPerMs));
+        if (canYield)
+            emscripten_sleep(static_cast<unsigned>((target - now + kNsPerMs - 1) / kNsPerMs));
     }
     return target;
 }

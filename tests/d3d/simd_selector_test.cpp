@@ -34,7 +34,8 @@ TEST(SimdSelector, AnUnknownValueIsNamedAndTheBestUsed) {
         std::string warning;
         EXPECT_EQ(simd::levelFor(setting, warning), simd::best());
         EXPECT_EQ(warning, "velmora: VELMORA_SIMD=" + std::string(setting) +
-                               " is not one of avx2, sse2, neon, simd128, scalar; using " + bestName());
+                               " is not one of avx2, sse2, neon, simd128, scalar; using " +
+                               bestName());
     }
 }
 
