@@ -9,3 +9,8 @@ add_library(PkgConfig::SDL INTERFACE IMPORTED)
 add_compile_options(-msimd128 -fexceptions
   "SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web_libcxx_compat.h")
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+# The programs that run under node (tests, timing): the source tree's files
+# at their own paths, a canvas of no page for SDL's video mode, and main's
+# status as node's.
+set(VELMORA_NODE_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tests/support/node_prelude.js")
