@@ -71,6 +71,12 @@
         status.textContent = 'Running.';
       }
     },
+    // The module could not start: most likely a browser without WebAssembly
+    // SIMD128, which the site is built with alone.
+    onAbort(what) {
+      status.textContent = 'Velmora cannot run in this browser (' + what + '). It needs ' +
+        'WebAssembly with SIMD128, as current browsers have.';
+    },
     onProgramEnd(exitStatus) {
       panel.hidden = true;
       window.velmoraExitStatus = exitStatus;
