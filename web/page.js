@@ -22,6 +22,13 @@
   // Before SDL's own listener on the canvas sees the event (which keeps the
   // browser from acting on the key as well).
   function translateKey(event) {
+    // A key acts once per press, as natively: the browser's repeats of a
+    // held key never reach the program.
+    if (event.repeat) {
+      event.preventDefault();
+      event.stopPropagation();
+      return;
+    }
     const code = sdlKeyCodes[event.code];
     if (code !== undefined) Object.defineProperty(event, 'keyCode', { value: code });
   }

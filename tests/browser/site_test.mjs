@@ -204,6 +204,16 @@ try {
     });
   }
 
+  await check('a held key acts once, as natively', async () => {
+    const before = await canvasPixels(page);
+    await page.keyboard.down('q');
+    for (let i = 0; i < 3; ++i) await page.keyboard.down('q');  // the browser's repeats
+    await sleep(120);
+    await page.keyboard.up('q');
+    await press('a');
+    assert.equal(differingPixels(before, await canvasPixels(page)), 0, 'q acted more than once');
+  });
+
   // The cyan spring may lie under others: ten springs on it shows, and ten
   // back is the picture it was.
   await check('select a spring (4, 5) moves the cyan spring and back', async () => {
