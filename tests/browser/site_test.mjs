@@ -186,7 +186,7 @@ try {
 
   const groups = [
     ['orbit', ['d', 's', 'NumpadDecimal', 'Numpad0']],
-    ['zoom', ['a', 'q', 'NumpadAdd', 'NumpadSubtract']],
+    ['zoom', ['a', 'q', 'NumpadAdd', 'NumpadSubtract']],  // puppeteer's '-' is the keypad's
     ['target', ['Numpad4', 'Numpad6', 'Numpad8', 'Numpad2']],
     ['select a particle', ['1', '2']],
     ['space', ['Space']],
@@ -226,8 +226,7 @@ try {
 
   // A free particle (white: particle 1, after particle 0, a pinned corner)
   // pushed up 6 units: how far it has come back after a few single steps,
-  // which gravity and the springs' pull, in proportion to their stiffness,
-  // bring about.
+  // which the springs' pull, in proportion to their stiffness, brings about.
   await press('r');
   if (spot(await canvasPixels(page), kWhite).n === 0) await press('Space');
   await press('Space');
@@ -240,15 +239,20 @@ try {
     for (let i = 0; i < 4; ++i) await press('o');
     return spot(await canvasPixels(page), kWhite).y - pushed.y;
   };
-  await check('o steps once while paused; - softens the springs and = stiffens them', async () => {
+  await check('o steps once while paused; - softens the springs, = stiffens them, r undoes both', async () => {
     const normal = await comeBack([]);
-    const slack = await comeBack(['-', '-', '-', '-']);
-    const stiff = await comeBack(['=', '=', '=', '=']);
+    const slack = await comeBack(['Minus', 'Minus', 'Minus', 'Minus']);
+    const reset = await comeBack([]);
+    const restored = await comeBack(['Minus', 'Minus', 'Minus', 'Minus', 'Equal', 'Equal', 'Equal', 'Equal']);
     console.log(`     white dot back by ${normal.toFixed(1)} px, ${slack.toFixed(1)} without ` +
-                `springs, ${stiff.toFixed(1)} twice as stiff`);
-    assert.ok(normal > 2, 'the steps did not move it');
-    assert.ok(slack < normal - 2, '- did not soften the springs');
-    assert.ok(Math.abs(stiff - normal) > 1, '= did not change the springs');
+                `springs, ${reset.toFixed(1)} after r, ${restored.toFixed(1)} with them stiffened again`);
+    // Each step's factor is the frame rate of its frame, which wavers by a few
+    // percent in a browser: the same stiffness comes back within a quarter.
+    const near = (a, b) => Math.abs(a - b) < b / 4;
+    assert.ok(normal > 4, 'the steps did not move it');
+    assert.ok(slack < normal / 2, '- did not soften the springs');
+    assert.ok(near(reset, normal), 'r did not give the springs back their stiffness');
+    assert.ok(near(restored, normal), '= did not stiffen them again');
   });
 
   await check('3 unpins the two corners and the body falls; pinned it hangs', async () => {
