@@ -54,8 +54,8 @@ int main() {
         rebuildLattice();
         const double step = medianMicroseconds(2000, [] { stepSimulation(60.0f); });
         rebuildLattice();
-        std::printf("%s frame_us %.1f step_us %.3f\n",
-                    std::string(simd::levelName(level)).c_str(), frame, step);
+        std::printf("%s frame_us %.1f step_us %.3f\n", std::string(simd::levelName(level)).c_str(),
+                    frame, step);
     }
     return 0;
 }

@@ -12,5 +12,16 @@ add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
 # The programs that run under node (tests, timing): the source tree's files
 # at their own paths, a canvas of no page for SDL's video mode, and main's
 # status as node's.
-set(VELMORA_NODE_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1
-    "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/tests/support/node_prelude.js")
+set(VELMORA_NODE_PRELUDE ${PROJECT_SOURCE_DIR}/tests/support/node_prelude.js)
+set(VELMORA_NODE_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1 "SHELL:--pre-js ${VELMORA_NODE_PRELUDE}")
+
+# The programs of a folder linked again when the prelude changes.
+function(velmora_link_on_prelude directory)
+  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${VELMORA_NODE_PRELUDE})
+    endif()
+  endforeach()
+endfunction()
