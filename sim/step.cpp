@@ -24,6 +24,9 @@ template void stepWithLanes<simd::Sse2Lanes>(std::span<Particle>, std::span<cons
 #elif defined(__aarch64__)
 template void stepWithLanes<simd::NeonLanes>(std::span<Particle>, std::span<const Spring>, float,
                                              float, SumsDistance);
+#elif defined(__wasm_simd128__)
+template void stepWithLanes<simd::Simd128Lanes>(std::span<Particle>, std::span<const Spring>, float,
+                                                float, SumsDistance);
 #endif
 #if defined(__x86_64__)
 // Built in step_avx2.cpp, with AVX2's function attribute.

@@ -43,7 +43,8 @@ std::vector<std::uint32_t> readBackBuffer(IDirect3DDevice9* device) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(
                 static_cast<const char*>(locked.pBits) +
                 static_cast<std::ptrdiff_t>(y) * locked.Pitch);
-            std::copy(row, row + desc.Width, pixels.begin() + std::ptrdiff_t{y} * desc.Width);
+            std::copy(row, row + desc.Width,
+                      pixels.begin() + static_cast<std::ptrdiff_t>(y) * desc.Width);
         }
         surface->UnlockRect();
     }

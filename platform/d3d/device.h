@@ -25,7 +25,11 @@
 #include "platform/d3d/transformed_vertex.h"
 #include "platform/d3d/vertex_declaration.h"
 #include "platform/present/retrace_clock.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/present/web_presenter.h"
+#else
 #include "platform/present/window_presenter.h"
+#endif
 
 namespace d3d {
 

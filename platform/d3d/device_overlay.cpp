@@ -16,6 +16,8 @@ template OverlayRowBlend overlayRowBlend<simd::Sse2Lanes>();
 extern template OverlayRowBlend overlayRowBlend<simd::Avx2Lanes>();
 #elif defined(__aarch64__)
 template OverlayRowBlend overlayRowBlend<simd::NeonLanes>();
+#elif defined(__wasm_simd128__)
+template OverlayRowBlend overlayRowBlend<simd::Simd128Lanes>();
 #endif
 
 namespace {

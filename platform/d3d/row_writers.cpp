@@ -15,6 +15,8 @@ template RowWriter sourceAlphaWriter<simd::ScalarLanes>(bool);
 template RowWriter sourceAlphaWriter<simd::Sse2Lanes>(bool);
 #elif defined(__aarch64__)
 template RowWriter sourceAlphaWriter<simd::NeonLanes>(bool);
+#elif defined(__wasm_simd128__)
+template RowWriter sourceAlphaWriter<simd::Simd128Lanes>(bool);
 #endif
 #if defined(__x86_64__)
 // Built in row_writers_avx2.cpp, with AVX2's function attribute.

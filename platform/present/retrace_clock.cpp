@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/present/retrace_clock.h"
 
-#include <cerrno>
-#include <ctime>
-
 namespace d3d {
 
 std::int64_t RetraceClock::tick(std::int64_t k) const {
@@ -22,15 +19,6 @@ std::int64_t RetraceClock::nextTickAfter(std::int64_t nowNs) const {
     while (tick(k) > nowNs) --k;
     while (tick(k) <= nowNs) ++k;
     return tick(k);
-}
-
-std::int64_t RetraceClock::waitForNextTick() const {
-    // monotonicNanoseconds reads CLOCK_MONOTONIC, the clock slept on here.
-    const std::int64_t target = nextTickAfter(monotonicNanoseconds());
-    const timespec at{static_cast<time_t>(target / kNanosecondsPerSecond),
-                      static_cast<long>(target % kNanosecondsPerSecond)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
-    return target;
 }
 
 }  // namespace d3d

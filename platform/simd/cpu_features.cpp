@@ -31,6 +31,8 @@ std::string_view levelName(Level level) {
             return "sse2";
         case Level::Neon:
             return "neon";
+        case Level::Simd128:
+            return "simd128";
         case Level::Scalar:
             break;
     }
@@ -54,6 +56,9 @@ bool available(Level level) {
 #elif defined(__aarch64__)
         case Level::Neon:
             return true;
+#elif defined(__wasm_simd128__)
+        case Level::Simd128:
+            return true;
 #endif
         case Level::Scalar:
             return true;
@@ -63,7 +68,7 @@ bool available(Level level) {
 }
 
 Level best() {
-    for (Level level : {Level::Avx2, Level::Neon, Level::Sse2}) {
+    for (Level level : {Level::Avx2, Level::Neon, Level::Simd128, Level::Sse2}) {
         if (available(level)) return level;
     }
     return Level::Scalar;
@@ -77,7 +82,7 @@ Level levelFor(const char* setting, std::string& warning) {
     if (named && available(*named)) return *named;
     warning =
         "VELMORA_SIMD=" + printable(setting) +
-        (named ? " cannot run on this processor" : " is not one of avx2, sse2, neon, scalar") +
+        (named ? " cannot run on this processor" : " is not one of avx2, sse2, neon, simd128, scalar") +
         "; using " + std::string(levelName(fallback));
     return fallback;
 }

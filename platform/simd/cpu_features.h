@@ -3,7 +3,7 @@
 
 // Which lane type (simd_lanes.h) the vector loops run: the pixel loops and
 // the step alike. The best this CPU has, unless VELMORA_SIMD names another:
-// avx2, sse2, neon or scalar. It is read once, at the first loop chosen; a
+// avx2, sse2, neon, simd128 or scalar. It is read once, at the first loop chosen; a
 // value that is not known or that this CPU cannot run is said in one line
 // on standard error, with the level used instead, and the best is used.
 // Tests and benchmarks choose a level with select(), within one process.
@@ -16,9 +16,10 @@
 
 namespace simd {
 
-enum class Level { Scalar, Sse2, Avx2, Neon };
+enum class Level { Scalar, Sse2, Avx2, Neon, Simd128 };
 
-inline constexpr Level kLevels[] = {Level::Scalar, Level::Sse2, Level::Avx2, Level::Neon};
+inline constexpr Level kLevels[] = {Level::Scalar, Level::Sse2, Level::Avx2, Level::Neon,
+                                    Level::Simd128};
 
 std::string_view levelName(Level level);
 std::optional<Level> levelNamed(std::string_view name);
@@ -47,6 +48,9 @@ decltype(auto) withLanes(Level level, Pick&& pick) {
 #elif defined(__aarch64__)
         case Level::Neon:
             return pick(NeonLanes{});
+#elif defined(__wasm_simd128__)
+        case Level::Simd128:
+            return pick(Simd128Lanes{});
 #endif
         default:
             return pick(ScalarLanes{});

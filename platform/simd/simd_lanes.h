@@ -3,14 +3,16 @@
 
 // The lanes every vector loop is written over once: plain scalar code
 // (four lanes, built anywhere), SSE2 (four lanes, the x86-64 baseline),
-// AVX2 (eight lanes, x86-64 CPUs that report it) and NEON (four lanes,
-// AArch64's baseline). Each type has the same operations under the same
+// AVX2 (eight lanes, x86-64 CPUs that report it), NEON (four lanes,
+// AArch64's baseline) and WebAssembly SIMD128 (four lanes, wasm32 built with
+// -msimd128). Each type has the same operations under the same
 // names, and each operation gives every lane the bits of the scalar float
 // or integer operation it stands for (IEEE single precision, no fused
 // multiply-add): a loop gives the same pixels and the same step on every
 // lane type. Selects keep NaN where the plain comparisons would (a NaN lane
 // compares false). truncate is exact for values in the int range, the only
-// ones the loops truncate (outside it x86 gives INT_MIN, NEON saturates).
+// ones the loops truncate (outside it x86 gives INT_MIN, NEON and SIMD128
+// saturate).
 //
 // Floats are single-precision lanes; a comparison gives a Floats mask, all
 // bits set where true. Ints are 32-bit lanes: pixels, or signed integers.
@@ -35,6 +37,8 @@
 #include <immintrin.h>
 #elif defined(__aarch64__)
 #include <arm_neon.h>
+#elif defined(__wasm_simd128__)
+#include <wasm_simd128.h>
 #endif
 
 #ifndef VELMORA_LANES_TARGET
@@ -444,6 +448,101 @@ struct NeonLanes {
     template <int kBits>
     static Words shiftWordsRight(Words a) {
         return vshrq_n_u16(a, kBits);
+    }
+};
+
+#elif defined(__wasm_simd128__)
+
+// v128_t is one type for every lane shape; each shape here is a vector type
+// of its own, so that the operations overload as on the other lane types, and
+// to_v128 and the casts back only rename the bits.
+typedef float Simd128Floats __attribute__((vector_size(16)));
+typedef std::uint16_t Simd128Words __attribute__((vector_size(16)));
+
+struct Simd128Lanes {
+    using Floats = Simd128Floats;
+    using Ints = v128_t;
+    using Words = Simd128Words;
+    using Four = Simd128Lanes;
+    static constexpr int kCount = 4;
+
+    static v128_t to_v128(Floats a) { return (v128_t)a; }
+    static v128_t to_v128(Words a) { return (v128_t)a; }
+    static Floats floats(v128_t a) { return (Floats)a; }
+    static Words words(v128_t a) { return (Words)a; }
+
+    static Floats splat(float v) { return floats(wasm_f32x4_splat(v)); }
+    static Floats add(Floats a, Floats b) { return a + b; }
+    static Floats sub(Floats a, Floats b) { return a - b; }
+    static Floats mul(Floats a, Floats b) { return a * b; }
+    static Floats div(Floats a, Floats b) { return a / b; }
+    static Floats sqrt(Floats a) { return floats(wasm_f32x4_sqrt(to_v128(a))); }
+    static Floats less(Floats a, Floats b) { return floats(wasm_f32x4_lt(to_v128(a), to_v128(b))); }
+    static Floats greater(Floats a, Floats b) {
+        return floats(wasm_f32x4_gt(to_v128(a), to_v128(b)));
+    }
+    static Floats equal(Floats a, Floats b) {
+        return floats(wasm_f32x4_eq(to_v128(a), to_v128(b)));
+    }
+    static bool allAtLeast(Floats a, Floats b) {
+        return wasm_i32x4_all_true(wasm_f32x4_ge(to_v128(a), to_v128(b)));
+    }
+    static Floats select(Floats mask, Floats yes, Floats no) {
+        return floats(wasm_v128_bitselect(to_v128(yes), to_v128(no), to_v128(mask)));
+    }
+    static Floats keepWhere(Floats mask, Floats a) {
+        return floats(wasm_v128_and(to_v128(mask), to_v128(a)));
+    }
+    static Floats zeroWhere(Floats mask, Floats a) {
+        return floats(wasm_v128_andnot(to_v128(a), to_v128(mask)));
+    }
+    static Floats toFloats(Ints a) { return floats(wasm_f32x4_convert_i32x4(a)); }
+    static Ints truncate(Floats a) { return wasm_i32x4_trunc_sat_f32x4(to_v128(a)); }
+    static Floats load(const float* p) { return floats(wasm_v128_load(p)); }
+    static Floats loadThree(const float* p) {
+        return floats(wasm_f32x4_replace_lane(wasm_v128_load(p), 3, 0.0f));
+    }
+    static Floats setFour(float a, float b, float c, float d) {
+        return floats(wasm_f32x4_make(a, b, c, d));
+    }
+    static void store(float* p, Floats a) { wasm_v128_store(p, to_v128(a)); }
+    static void transpose(Floats& x, Floats& y, Floats& z, Floats& w) {
+        const v128_t xy0 = wasm_i32x4_shuffle(to_v128(x), to_v128(y), 0, 4, 1, 5);
+        const v128_t xy1 = wasm_i32x4_shuffle(to_v128(x), to_v128(y), 2, 6, 3, 7);
+        const v128_t zw0 = wasm_i32x4_shuffle(to_v128(z), to_v128(w), 0, 4, 1, 5);
+        const v128_t zw1 = wasm_i32x4_shuffle(to_v128(z), to_v128(w), 2, 6, 3, 7);
+        x = floats(wasm_i32x4_shuffle(xy0, zw0, 0, 1, 4, 5));
+        y = floats(wasm_i32x4_shuffle(xy0, zw0, 2, 3, 6, 7));
+        z = floats(wasm_i32x4_shuffle(xy1, zw1, 0, 1, 4, 5));
+        w = floats(wasm_i32x4_shuffle(xy1, zw1, 2, 3, 6, 7));
+    }
+
+    static Ints splat(std::int32_t v) { return wasm_i32x4_splat(v); }
+    static Ints laneIndex() { return wasm_i32x4_make(0, 1, 2, 3); }
+    static Ints add(Ints a, Ints b) { return wasm_i32x4_add(a, b); }
+    static Ints orBits(Ints a, Ints b) { return wasm_v128_or(a, b); }
+    static Ints alphaByte(Ints a) { return wasm_i32x4_shl(a, 24); }
+    static Ints alphaValue(Ints a) { return wasm_u32x4_shr(a, 24); }
+    static Ints greater(Ints a, Ints b) { return wasm_i32x4_gt(a, b); }
+    static Ints select(Ints mask, Ints yes, Ints no) { return wasm_v128_bitselect(yes, no, mask); }
+    static Ints load(const std::uint32_t* p) { return wasm_v128_load(p); }
+    static void store(std::uint32_t* p, Ints a) { wasm_v128_store(p, a); }
+
+    static Words widenLow(Ints a) { return words(wasm_u16x8_extend_low_u8x16(a)); }
+    static Words widenHigh(Ints a) { return words(wasm_u16x8_extend_high_u8x16(a)); }
+    static Ints narrow(Words low, Words high) {
+        return wasm_u8x16_narrow_i16x8(to_v128(low), to_v128(high));
+    }
+    static Words alphaWords(Words a) {
+        return words(wasm_i16x8_shuffle(to_v128(a), to_v128(a), 3, 3, 3, 3, 7, 7, 7, 7));
+    }
+    static Words splatWords(std::uint16_t v) { return words(wasm_u16x8_splat(v)); }
+    static Words addWords(Words a, Words b) { return a + b; }
+    static Words subWords(Words a, Words b) { return a - b; }
+    static Words mulWords(Words a, Words b) { return a * b; }
+    template <int kBits>
+    static Words shiftWordsRight(Words a) {
+        return words(wasm_u16x8_shr(to_v128(a), kBits));
     }
 };
 

@@ -14,6 +14,9 @@ template BlendedDiscRow blendedDiscRow<simd::Sse2Lanes>(bool);
 #elif defined(__aarch64__)
 template DiscRowLoop storedDiscRow<simd::NeonLanes>(bool);
 template BlendedDiscRow blendedDiscRow<simd::NeonLanes>(bool);
+#elif defined(__wasm_simd128__)
+template DiscRowLoop storedDiscRow<simd::Simd128Lanes>(bool);
+template BlendedDiscRow blendedDiscRow<simd::Simd128Lanes>(bool);
 #endif
 
 }  // namespace d3d::fx
