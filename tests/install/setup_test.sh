@@ -39,13 +39,12 @@ out=$(PKG_CONFIG_LIBDIR="$work/none" PKG_CONFIG_PATH= without_apt bash "$setup" 
 [[ "$(tail -n 1 <<<"$out")" == "Not found: libsdl1.2-compat-dev libsdl-ttf2.0-dev libx11-dev libxext-dev libpng-dev" ]] ||
     fail "setup run does not name the missing libraries: $out"
 
-# A user who cannot install: every package missing, no sudo. The run and test
+# A user who cannot install: no package installed, next to no command found,
+# no sudo. The run and test
 # commands stop at once with one line that names the packages and the command
 # that installs them, before anything is built.
 mkdir "$work/bin-user"
-cp -P "$work/bin"/* "$work/bin-user/"
-rm -f "$work/bin-user/sudo"
-ln -s "$(command -v apt-get)" "$work/bin-user/apt-get"
+for tool in bash dirname id grep sed cat setpriv apt-get; do ln -s "$(command -v "$tool")" "$work/bin-user/"; done
 printf '#!/bin/sh\nexit 1\n' >"$work/bin-user/dpkg-query"
 chmod 0755 "$work/bin-user/dpkg-query"
 mkdir -p "$work/tree/scripts"
