@@ -12,11 +12,21 @@ namespace {
 // Where descriptor 2 went before the capture that runs, or -1.
 int g_outside = -1;
 
+// The browser build has no file in memory, and no X library there writes to
+// descriptor 2.
+int memoryFile() {
+#ifdef __EMSCRIPTEN__
+    return -1;
+#else
+    return memfd_create("velmora-stderr", MFD_CLOEXEC);
+#endif
+}
+
 }  // namespace
 
 std::string captureStandardError(const std::function<void()>& call) {
     std::fflush(stderr);
-    const int file = memfd_create("velmora-stderr", MFD_CLOEXEC);
+    const int file = memoryFile();
     const int saved = file < 0 ? -1 : fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     if (saved < 0 || dup2(file, STDERR_FILENO) < 0) {
         if (saved >= 0) close(saved);
