@@ -61,11 +61,12 @@ function differingPixels(a, b) {
   return n;
 }
 
-// The rows of the program's key table, as app/key_help.cpp writes them.
+// The rows of the program's key table, as app/key_table.cpp writes them: the
+// keys' text and what they do, before the row's bindings.
 function nativeKeyRows() {
-  const text = fs.readFileSync(path.join(source, 'app/key_help.cpp'), 'utf8');
+  const text = fs.readFileSync(path.join(source, 'app/key_table.cpp'), 'utf8');
   const unescape = (s) => JSON.parse(`"${s}"`);
-  return [...text.matchAll(/\{"((?:[^"\\]|\\.)*)", "((?:[^"\\]|\\.)*)"\}/g)].map((m) => [
+  return [...text.matchAll(/\{"((?:[^"\\]|\\.)*)",\s*"((?:[^"\\]|\\.)*)",\s*\{/g)].map((m) => [
     unescape(m[1]),
     unescape(m[2]),
   ]);
