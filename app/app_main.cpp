@@ -20,6 +20,7 @@
 #include "gfx/screenshot.h"
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
+#include "platform/os/wayland_connection.h"
 #include "platform/printable_text.h"
 #include "sim/lattice.h"
 #include "sim/step.h"
@@ -68,6 +69,14 @@ void openWindow() {
     SDL_WM_SetCaption("Velmora", nullptr);
 }
 
+// A compositor that went away reaches the program as a quit request; it
+// ends the run as a lost X display does, not as the user's quit.
+void refuseLostWaylandDisplay() {
+    if (!waylandConnectionLost()) return;
+    throw std::runtime_error("lost the connection to the Wayland display \"" +
+                             printable(waylandDisplayName()) + "\"");
+}
+
 double readTickPeriod() {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
@@ -99,6 +108,7 @@ int run() {
         const double rate = measureFrameRate(timing, readCounter());
         SDL_WM_SetCaption(frameCaption(rate, controls).c_str(), nullptr);
         const Command command = pollCommand();
+        if (command == CMD_QUIT) refuseLostWaylandDisplay();
         if (applyCommand(command, selection, camera) == LoopControl::Quit) return 0;
         applyFrameCommand(command, controls);
         camera.updateEye();
