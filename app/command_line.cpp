@@ -79,8 +79,9 @@ Environment:
   VELMORA_PRESENT     sdl: show each frame through SDL, not straight to X
   XDG_PICTURES_DIR, HOME
                       where F12 saves (the Pictures folder)
-  SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION
-                      set to software and 0 unless given
+  WAYLAND_DISPLAY     a Wayland session; SDL_VIDEODRIVER=wayland runs natively
+  SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION, LP_NUM_THREADS
+                      set to software, 0 and 0 unless given
 
 Exit status: 0 when the user quits, 1 when start-up fails or the display is
 lost, 2 for a wrong argument. See velmora(6).

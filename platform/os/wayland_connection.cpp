@@ -28,8 +28,7 @@ bool isConnectedTo(int fd, const std::string& path) {
         peer.sun_family != AF_UNIX || length <= offsetof(sockaddr_un, sun_path)) {
         return false;
     }
-    const std::size_t pathLength =
-        strnlen(peer.sun_path, length - offsetof(sockaddr_un, sun_path));
+    const std::size_t pathLength = strnlen(peer.sun_path, length - offsetof(sockaddr_un, sun_path));
     return path.compare(0, std::string::npos, peer.sun_path, pathLength) == 0;
 }
 

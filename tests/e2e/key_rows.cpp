@@ -17,16 +17,16 @@ int differing(const Picture& a, const Picture& b) {
 }
 
 void expectWhiteDot(const Picture& picture, const Expected& expected) {
-        const Centroid dot = centroid(picture, kWhite);
-        ASSERT_GT(dot.pixels, 20) << "no white dot";
-        const ScreenPoint corner0 = expected.view.project(expected.corner0);
-        const ScreenPoint corner60 = expected.view.project(kCorner60);
-        if (expected.selected == 0 || expected.selected == 60) {
-            const ScreenPoint at = expected.selected == 0 ? corner0 : corner60;
-            EXPECT_NEAR(dot.x, at.x, kDotTolerance);
-            EXPECT_NEAR(dot.y, at.y, kDotTolerance);
-        } else {
-            EXPECT_GT(std::hypot(dot.x - corner0.x, dot.y - corner0.y), 15.0);
-            EXPECT_GT(std::hypot(dot.x - corner60.x, dot.y - corner60.y), 15.0);
-        }
+    const Centroid dot = centroid(picture, kWhite);
+    ASSERT_GT(dot.pixels, 20) << "no white dot";
+    const ScreenPoint corner0 = expected.view.project(expected.corner0);
+    const ScreenPoint corner60 = expected.view.project(kCorner60);
+    if (expected.selected == 0 || expected.selected == 60) {
+        const ScreenPoint at = expected.selected == 0 ? corner0 : corner60;
+        EXPECT_NEAR(dot.x, at.x, kDotTolerance);
+        EXPECT_NEAR(dot.y, at.y, kDotTolerance);
+    } else {
+        EXPECT_GT(std::hypot(dot.x - corner0.x, dot.y - corner0.y), 15.0);
+        EXPECT_GT(std::hypot(dot.x - corner60.x, dot.y - corner60.y), 15.0);
     }
+}

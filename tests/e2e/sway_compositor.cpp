@@ -89,12 +89,12 @@ SwayCompositor::SwayCompositor() {
             args.push_back(arg);
         }
     }
-    for (const std::string& arg : {std::string("/usr/bin/sway"), std::string("-c"),
-                                   folder_ + "/sway.config"}) {
+    for (const std::string& arg :
+         {std::string("/usr/bin/sway"), std::string("-c"), folder_ + "/sway.config"}) {
         args.push_back(arg);
     }
-    process_ = std::make_unique<ChildProcess>("/usr/bin/env", args, folder_,
-                                              std::vector<std::string>{});
+    process_ =
+        std::make_unique<ChildProcess>("/usr/bin/env", args, folder_, std::vector<std::string>{});
     if (!waitForOutput(kStartTimeout)) display_.clear();
 }
 
@@ -104,7 +104,8 @@ bool SwayCompositor::waitForOutput(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < deadline && process_->running()) {
         if (ipcSocket_.empty()) ipcSocket_ = socketIn(folder_, "sway-ipc.");
-        if (display_.empty()) display_ = std::filesystem::path(socketIn(folder_, "wayland-")).filename();
+        if (display_.empty())
+            display_ = std::filesystem::path(socketIn(folder_, "wayland-")).filename();
         if (!ipcSocket_.empty() && !display_.empty()) {
             for (const auto& output : outputs()) {
                 if (output.value("name", "") == "HEADLESS-1" && output.value("active", false))

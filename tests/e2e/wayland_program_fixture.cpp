@@ -73,7 +73,9 @@ void WaylandProgramTest::start(const std::vector<std::string>& extraEnv) {
                                               VELMORA_RUNTIME_DIR, env);
 }
 
-nlohmann::json WaylandProgramTest::windowNode() { return findWindow(sway_->tree(), program_->pid()); }
+nlohmann::json WaylandProgramTest::windowNode() {
+    return findWindow(sway_->tree(), program_->pid());
+}
 
 std::string WaylandProgramTest::caption() {
     const nlohmann::json node = windowNode();
@@ -118,10 +120,9 @@ Picture WaylandProgramTest::capture() {
     const nlohmann::json node = windowNode();
     if (!node.is_object()) return {};
     const auto& rect = node["rect"];
-    const std::string region = std::to_string(rect["x"].get<int>()) + "," +
-                               std::to_string(rect["y"].get<int>()) + " " +
-                               std::to_string(rect["width"].get<int>()) + "x" +
-                               std::to_string(rect["height"].get<int>());
+    const std::string region =
+        std::to_string(rect["x"].get<int>()) + "," + std::to_string(rect["y"].get<int>()) + " " +
+        std::to_string(rect["width"].get<int>()) + "x" + std::to_string(rect["height"].get<int>());
     const auto ppm = runTool("/usr/bin/grim", {"-t", "ppm", "-g", region, "-"});
     if (!ppm) throw std::runtime_error("grim failed");
     return readPpm(*ppm);
