@@ -20,7 +20,8 @@ inline void preferSoftwarePresentation() {
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     // Under Wayland SDL2 has no software framebuffer, and sdl12-compat's flip
     // goes through OpenGL: without a GPU, Mesa's llvmpipe, whose thread per
-    // core costs a third more CPU than drawing the frame's one quad alone.
+    // core costs half as much again as the one drawing thread for the one
+    // quad a frame.
     setenv("LP_NUM_THREADS", "0", 0);
 }
 
