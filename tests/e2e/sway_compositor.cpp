@@ -2,7 +2,6 @@
 #include "tests/e2e/sway_compositor.h"
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -132,13 +131,16 @@ nlohmann::json SwayCompositor::request(std::uint32_t type, const std::string& pa
     std::memcpy(header + sizeof kMagic, &length, 4);
     std::memcpy(header + sizeof kMagic + 4, &type, 4);
     std::string reply;
-    std::uint32_t replyLength = 0;
-    const bool answered =
+    bool answered =
         fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         writeAll(fd, header, sizeof header) && writeAll(fd, payload.data(), payload.size()) &&
-        readAll(fd, header, sizeof header) &&
-        (std::memcpy(&replyLength, header + sizeof kMagic, 4), reply.resize(replyLength),
-         readAll(fd, reply.data(), reply.size()));
+        readAll(fd, header, sizeof header);
+    if (answered) {
+        std::uint32_t replyLength = 0;
+        std::memcpy(&replyLength, header + sizeof kMagic, 4);
+        reply.resize(replyLength);
+        answered = readAll(fd, reply.data(), reply.size());
+    }
     if (fd >= 0) close(fd);
     return answered ? nlohmann::json::parse(reply, nullptr, false) : nlohmann::json();
 }

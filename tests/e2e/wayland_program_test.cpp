@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <string>
 
 #include "tests/e2e/key_rows.h"
