@@ -23,6 +23,7 @@
 #include "platform/os/captured_stderr.h"
 #include "platform/os/counter.h"
 #include "platform/os/process_entry.h"
+#include "platform/os/wayland_connection.h"
 #include "platform/printable_text.h"
 #include "sim/lattice.h"
 #include "sim/step.h"
@@ -92,6 +93,14 @@ void openWindow() {
     SDL_WM_SetCaption("Velmora", nullptr);
 }
 
+// A compositor that went away reaches the program as a quit request; it
+// ends the run as a lost X display does, not as the user's quit.
+void refuseLostWaylandDisplay() {
+    if (!waylandConnectionLost()) return;
+    throw std::runtime_error("lost the connection to the Wayland display \"" +
+                             printable(waylandDisplayName()) + "\"");
+}
+
 double readTickPeriod() {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
@@ -124,6 +133,7 @@ int run() {
         SDL_WM_SetCaption(frameCaption(rate, controls.paused).c_str(), nullptr);
         const Command command = pollCommand();
         if (const int status = endingSignalStatus()) return status;
+        if (command == CMD_QUIT) refuseLostWaylandDisplay();
         if (applyCommand(command, selection, camera, controls) == LoopControl::Quit) return 0;
         camera.updateEye();
         if (controls.stepsThisFrame()) stepSimulation(static_cast<float>(rate));

@@ -109,8 +109,9 @@ Environment:
                       user-dirs.dirs, else ~/Pictures, else the home folder
   XDG_CONFIG_HOME     the folder of user-dirs.dirs (unset: ~/.config)
   HOME                the home folder, an absolute path
-  SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION
-                      set to software and 0 unless given
+  WAYLAND_DISPLAY     a Wayland session; SDL_VIDEODRIVER=wayland runs natively
+  SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION, LP_NUM_THREADS
+                      set to software, 0 and 0 unless given
 
 Exit status: 0 when the user quits; 1 when start-up fails, the display is lost,
 or the help or the version cannot be written; 2 for a wrong argument; 128 + N

@@ -25,6 +25,7 @@ int main(int, char**) {
     // The same presentation the program asks for, so that the two compare.
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "bare_flip: %s\n", SDL_GetError());
         return 1;

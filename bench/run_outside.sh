@@ -25,7 +25,6 @@ rest_wait="${REST_WAIT:-65}"
 cpu_seconds="${CPU_SECONDS:-20}"
 hog_seconds="${HOG_SECONDS:-60}"
 hog_rounds="${HOG_ROUNDS:-2}"
-ticks_per_second="$(getconf CLK_TCK)"
 velmora="${VELMORA:-$build/velmora}"  # another build of the program may be compared
 bare_flip="$build/bench/bare_flip"
 bare_poll="$build/bench/bare_poll_flip"
@@ -52,22 +51,8 @@ start() {
     (cd "$root/runtime" && exec "$@") >"$work/out.log" 2>&1 &
     program=$!
 }
-stop() {
-    kill -TERM "$program" 2>/dev/null || true
-    wait "$program" 2>/dev/null || true
-    program=""
-}
 # The program's and the server's share of a core over cpu_seconds.
-cpu_of() {
-    local p0 s0 p1 s1
-    p0="$(cpu_ticks "$program")"
-    s0="$(cpu_ticks "$server")"
-    sleep "$cpu_seconds"
-    p1="$(cpu_ticks "$program")"
-    s1="$(cpu_ticks "$server")"
-    awk -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v hz="$ticks_per_second" -v t="$cpu_seconds" \
-        'BEGIN { printf "process %.2f%% of a core, X server %.2f%%\n", 100 * p / hz / t, 100 * s / hz / t }'
-}
+cpu_of() { share_of_a_core "$program" "$server" "$cpu_seconds" "X server"; }
 
 for part in $parts; do
     case "$part" in

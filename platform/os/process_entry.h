@@ -13,11 +13,17 @@ int appMain(int argc, const char* const* argv);
 // SDL 1.2 here runs on SDL2, which shows the window's surface through an
 // OpenGL renderer by default: on machines without a GPU that is software GL
 // at many times the cost of SDL2's plain software path. Asks SDL2 for the
-// software path unless the user set these hints; call before SDL_Init.
+// software path, and Mesa's software GL for one thread where SDL must use
+// it, unless the user set these; call before SDL_Init.
 inline void preferSoftwarePresentation() {
     // Overwrite 0: a value from the user's environment wins.
     setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    // Under Wayland SDL2 has no software framebuffer, and sdl12-compat's flip
+    // goes through OpenGL: without a GPU, Mesa's llvmpipe, whose thread per
+    // core costs half as much again as the one drawing thread for the one
+    // quad a frame.
+    setenv("LP_NUM_THREADS", "0", 0);
 }
 
 // The video drivers SDL2 tries when the user names none: its own order but

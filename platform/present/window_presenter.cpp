@@ -11,6 +11,7 @@
 
 #include "platform/message_line.h"
 #include "platform/os/sdl_window_info.h"
+#include "platform/os/wayland_connection.h"
 
 namespace d3d {
 
@@ -19,7 +20,8 @@ namespace {
 // Silent unless the user named a path: then one line says which presents.
 void reportPath(const char* asked, const X11Presenter* x11, const char* whyNotX11) {
     if (asked == nullptr || *asked == '\0') return;
-    const std::string path = x11 == nullptr ? std::string("SDL: ") + whyNotX11
+    const std::string sdl = sdlDrivesWayland() ? "SDL on Wayland: " : "SDL: ";
+    const std::string path = x11 == nullptr ? sdl + whyNotX11
                              : x11->transport() == X11Presenter::Transport::SharedMemory
                                  ? "X11 (shared memory)"
                                  : "X11 (the socket)";

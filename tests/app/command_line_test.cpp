@@ -120,7 +120,7 @@ TEST(CommandLine, HelpNamesTheKeysOptionsAndEnvironment) {
     for (const char* word :
          {"Space", "Escape", "Page Up", "F1", "F12", "--help", "-h", "--version", "DISPLAY",
           "SDL_VIDEODRIVER", "VELMORA_SIMD", "VELMORA_PRESENT", "XDG_PICTURES_DIR", "HOME",
-          "BasicHLSL.fx", "data/Shaders/Sprite.fx", "working directory"}) {
+          "WAYLAND_DISPLAY", "BasicHLSL.fx", "data/Shaders/Sprite.fx", "working directory"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
     // The folder of user-dirs.dirs, and the signals whose statuses it gives.

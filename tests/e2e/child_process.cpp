@@ -28,15 +28,15 @@ std::vector<ChildProcess*>& liveChildren() {
 
 // In the child between fork and exec: only async-signal-safe calls.
 [[noreturn]] void execChild(const std::string& program, const std::vector<char*>& argv,
-                            int stderrFd, const std::string& workingDirectory,
+                            int stdoutFd, int stderrFd, const std::string& workingDirectory,
                             const std::vector<std::string>& extraEnv, pid_t parent) {
     // Ends with the test process even when that is killed outright.
     if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(125);
     signal(SIGPIPE, SIG_DFL);  // the test ignores it; the child must not inherit that
     dup2(stderrFd, STDERR_FILENO);
+    dup2(stdoutFd, STDOUT_FILENO);
     const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
     dup2(devNull, STDIN_FILENO);
-    dup2(devNull, STDOUT_FILENO);
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
     for (const std::string& assignment : extraEnv) putenv(const_cast<char*>(assignment.c_str()));
     execv(program.c_str(), argv.data());
@@ -49,7 +49,12 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
                            const std::string& workingDirectory,
                            const std::vector<std::string>& extraEnv) {
     stderrFd_ = openUnnamedFile();
-    if (stderrFd_ < 0) throw std::runtime_error("cannot make a file for standard error");
+    stdoutFd_ = openUnnamedFile();
+    if (stderrFd_ < 0 || stdoutFd_ < 0) {
+        close(stderrFd_);
+        close(stdoutFd_);
+        throw std::runtime_error("cannot make a file for standard output or error");
+    }
 
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -57,9 +62,11 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 
     const pid_t parent = getpid();
     pid_ = fork();
-    if (pid_ == 0) execChild(program, argv, stderrFd_, workingDirectory, extraEnv, parent);
+    if (pid_ == 0)
+        execChild(program, argv, stdoutFd_, stderrFd_, workingDirectory, extraEnv, parent);
     if (pid_ < 0) {
         close(stderrFd_);
+        close(stdoutFd_);
         throw std::runtime_error("fork failed");
     }
     liveChildren().push_back(this);
@@ -68,6 +75,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
 ChildProcess::~ChildProcess() {
     terminate(kGrace);
     close(stderrFd_);
+    close(stdoutFd_);
     auto& children = liveChildren();
     children.erase(std::remove(children.begin(), children.end(), this), children.end());
 }
@@ -98,6 +106,8 @@ void ChildProcess::terminate(std::chrono::milliseconds grace) {
 }
 
 std::string ChildProcess::standardError() const { return readWhole(stderrFd_); }
+
+std::string ChildProcess::standardOutput() const { return readWhole(stdoutFd_); }
 
 void endAllChildren() {
     const std::vector<ChildProcess*> children = liveChildren();

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-// A program started for a test, with its standard error captured to a file
-// without a name, which nothing can leave behind.
+// A program started for a test, with its standard output and error captured
+// to files without a name, which nothing can leave behind.
 // It gets SIGTERM when the test process dies, however that happens, and the
 // destructor ends it (SIGTERM, then SIGKILL if it does not go), so no test
 // leaves a program or a server behind.
@@ -29,11 +29,13 @@ public:
     // SIGTERM, and SIGKILL if it is still there after the grace time.
     void terminate(std::chrono::milliseconds grace);
     std::string standardError() const;
+    std::string standardOutput() const;
 
 private:
     pid_t pid_ = -1;
     std::optional<int> status_;
     int stderrFd_ = -1;
+    int stdoutFd_ = -1;
 };
 
 // Ends every child, the newest first (the program before its server). For a

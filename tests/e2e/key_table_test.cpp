@@ -19,90 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/key_rows.h"
 #include "tests/e2e/picture_measures.h"
 #include "tests/e2e/view_model.h"
 #include "tests/support/png_reader.h"
 
 namespace {
-
-constexpr Point3 kCorner0{0, 30, 0};     // particle 0, pinned
-constexpr Point3 kCorner60{15, 30, 15};  // particle 60, pinned
-// A pinned corner's dot sits within this of where the view puts it; a push
-// or a view step moves it 6 pixels or more.
-constexpr double kDotTolerance = 1.5;
-// The selected spring 0 shows within this of particle 0's dot.
-constexpr double kSpring0Reach = 25;
-
-// Keys that are in no row of the key table, among them the main keys of the
-// keypad's mapped labels and the keypad keys of the main row's.
-constexpr unsigned long kUnmappedKeys[] = {XK_KP_1, XK_KP_3, XK_KP_5, XK_0,
-                                           XK_8,    XK_F2,   XK_w,    XK_Tab};
-
-// What the picture should show of the pinned corners after each key.
-struct Expected {
-    ViewModel view;
-    Point3 corner0 = kCorner0;  // pushes move it and it stays there
-    int selected = 0;           // the white particle
-};
-
-struct KeyRow {
-    const char* what;
-    unsigned long keysym;
-    bool withShift;
-    void (*apply)(Expected&);
-};
-
-void unchanged(Expected&) {}
-
-const KeyRow kSelectionPushAndViewRows[] = {
-    {"Space selects the other pinned corner", XK_space, false,
-     [](Expected& e) { e.selected = 60; }},
-    {"Space selects particle 0 again", XK_space, false, [](Expected& e) { e.selected = 0; }},
-    {"1 selects particle 1", XK_1, false, [](Expected& e) { e.selected = 1; }},
-    {"2 selects particle 0", XK_2, false, [](Expected& e) { e.selected = 0; }},
-    {"2 wraps to particle 63", XK_2, false, [](Expected& e) { e.selected = 63; }},
-    {"1 wraps to particle 0", XK_1, false, [](Expected& e) { e.selected = 0; }},
-    {"Up pushes by y + 2", XK_Up, false, [](Expected& e) { e.corner0.y += 2; }},
-    {"Down pushes by y - 2", XK_Down, false, [](Expected& e) { e.corner0.y -= 2; }},
-    {"Right pushes by z + 2", XK_Right, false, [](Expected& e) { e.corner0.z += 2; }},
-    {"Left pushes by z - 2", XK_Left, false, [](Expected& e) { e.corner0.z -= 2; }},
-    {"Page Up pushes by x - 2", XK_Prior, false, [](Expected& e) { e.corner0.x -= 2; }},
-    {"Page Down pushes by x + 2", XK_Next, false, [](Expected& e) { e.corner0.x += 2; }},
-    // Particle 0 sits on the axis the view turns about; the far corner does not.
-    {"Space selects the other pinned corner", XK_space, false,
-     [](Expected& e) { e.selected = 60; }},
-    {"d turns the view by + 0.1", XK_d, false, [](Expected& e) { e.view.azimuth += 0.1; }},
-    {"s turns the view by - 0.1", XK_s, false, [](Expected& e) { e.view.azimuth -= 0.1; }},
-    {"keypad . turns by + 0.1", XK_KP_Decimal, false, [](Expected& e) { e.view.azimuth += 0.1; }},
-    {"keypad 0 turns by - 0.1", XK_KP_0, false, [](Expected& e) { e.view.azimuth -= 0.1; }},
-    {"a moves the eye 20 closer", XK_a, false, [](Expected& e) { e.view.distance -= 20; }},
-    {"q moves the eye 20 away", XK_q, false, [](Expected& e) { e.view.distance += 20; }},
-    {"keypad + moves the eye 20 closer", XK_KP_Add, false,
-     [](Expected& e) { e.view.distance -= 20; }},
-    {"keypad - moves the eye 20 away", XK_KP_Subtract, false,
-     [](Expected& e) { e.view.distance += 20; }},
-    {"Shift+a acts as a", XK_a, true, [](Expected& e) { e.view.distance -= 20; }},
-    {"Shift+q acts as q", XK_q, true, [](Expected& e) { e.view.distance += 20; }},
-    {"keypad 2 moves the target by x + 10", XK_KP_2, false,
-     [](Expected& e) { e.view.target.x += 10; }},
-    {"keypad 8 moves the target by x - 10", XK_KP_8, false,
-     [](Expected& e) { e.view.target.x -= 10; }},
-    {"keypad 4 moves the target by z - 10", XK_KP_4, false,
-     [](Expected& e) { e.view.target.z -= 10; }},
-    {"keypad 6 moves the target by z + 10", XK_KP_6, false,
-     [](Expected& e) { e.view.target.z += 10; }},
-};
-
-// Pixels that differ between two pictures of the window.
-int differing(const Picture& a, const Picture& b) {
-    if (a.pixels.size() != b.pixels.size()) return std::numeric_limits<int>::max();
-    int n = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-    return n;
-}
-
-// The key panel's border, opaque and of a colour the scene never has.
-constexpr std::uint32_t kPanelBorder = 0x6E82C8;
 
 class KeyTableTest : public ProgramTest {
 protected:
@@ -122,22 +44,7 @@ protected:
         }
     }
 
-    // The white dot where expected shows it: on a pinned corner, to the
-    // pixel, or for a free particle away from both corners.
-    void expectWhiteDot(const Expected& expected) {
-        const Centroid dot = centroid(capture(), kWhite);
-        ASSERT_GT(dot.pixels, 20) << "no white dot";
-        const ScreenPoint corner0 = expected.view.project(expected.corner0);
-        const ScreenPoint corner60 = expected.view.project(kCorner60);
-        if (expected.selected == 0 || expected.selected == 60) {
-            const ScreenPoint at = expected.selected == 0 ? corner0 : corner60;
-            EXPECT_NEAR(dot.x, at.x, kDotTolerance);
-            EXPECT_NEAR(dot.y, at.y, kDotTolerance);
-        } else {
-            EXPECT_GT(std::hypot(dot.x - corner0.x, dot.y - corner0.y), 15.0);
-            EXPECT_GT(std::hypot(dot.x - corner60.x, dot.y - corner60.y), 15.0);
-        }
-    }
+    void expectWhiteDot(const Expected& expected) { ::expectWhiteDot(capture(), expected); }
 
     void pressRow(const KeyRow& row, Expected& expected) {
         SCOPED_TRACE(row.what);

@@ -17,15 +17,19 @@ std::string variable(const char* name) {
 TEST(PresentationHints, SoftwarePathUnlessTheUserChoseOtherwise) {
     unsetenv("SDL_RENDER_DRIVER");
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "opengl", 1);
+    setenv("LP_NUM_THREADS", "4", 1);
     preferSoftwarePresentation();
     EXPECT_EQ(variable("SDL_RENDER_DRIVER"), "software");
     EXPECT_EQ(variable("SDL_FRAMEBUFFER_ACCELERATION"), "opengl");
+    EXPECT_EQ(variable("LP_NUM_THREADS"), "4");
 
     setenv("SDL_RENDER_DRIVER", "opengles2", 1);
     unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    unsetenv("LP_NUM_THREADS");
     preferSoftwarePresentation();
     EXPECT_EQ(variable("SDL_RENDER_DRIVER"), "opengles2");
     EXPECT_EQ(variable("SDL_FRAMEBUFFER_ACCELERATION"), "0");
+    EXPECT_EQ(variable("LP_NUM_THREADS"), "0");
 }
 
 void setOrUnset(const char* name, const char* value) {
