@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/screenshot.h"
+#include "platform/message_line.h"
 #include "platform/present/canvas_pixels.h"
 
 namespace {
@@ -42,12 +43,12 @@ bool saveScreenshot(IDirect3DDevice9* device) {
     D3DSURFACE_DESC desc{};
     D3DLOCKED_RECT locked{};
     if (FAILED(device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface))) {
-        std::fprintf(stderr, "velmora: cannot save a screenshot: the back buffer cannot be had\n");
+        writeLine(stderr, {"cannot save a screenshot: the back buffer cannot be had"});
         return false;
     }
     if (FAILED(surface->GetDesc(&desc)) || FAILED(surface->LockRect(&locked, nullptr, 0))) {
         surface->Release();
-        std::fprintf(stderr, "velmora: cannot save a screenshot: the back buffer cannot be read\n");
+        writeLine(stderr, {"cannot save a screenshot: the back buffer cannot be read"});
         return false;
     }
     const int width = static_cast<int>(desc.Width), height = static_cast<int>(desc.Height);
@@ -63,6 +64,6 @@ bool saveScreenshot(IDirect3DDevice9* device) {
     char name[64];
     std::strftime(name, sizeof name, "velmora-%Y-%m-%d_%H-%M-%S.png", &localTime);
     velmora_download_png(rgba.data(), width, height, name);
-    std::printf("velmora: screenshot saved as %s\n", name);
+    writeLine(stdout, {"screenshot saved as ", name});
     return true;
 }

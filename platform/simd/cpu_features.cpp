@@ -80,10 +80,10 @@ Level levelFor(const char* setting, std::string& warning) {
     if (setting == nullptr || *setting == '\0') return fallback;
     const std::optional<Level> named = levelNamed(setting);
     if (named && available(*named)) return *named;
-    warning =
-        "VELMORA_SIMD=" + printable(setting) +
-        (named ? " cannot run on this processor" : " is not one of avx2, sse2, neon, simd128, scalar") +
-        "; using " + std::string(levelName(fallback));
+    warning = "VELMORA_SIMD=" + printable(setting) +
+              (named ? " cannot run on this processor"
+                     : " is not one of avx2, sse2, neon, simd128, scalar") +
+              "; using " + std::string(levelName(fallback));
     return fallback;
 }
 

@@ -46,7 +46,8 @@ TEST(SimdSelector, AnUnknownValueIsNamedPrintableAndTheBestUsed) {
         std::string warning;
         EXPECT_EQ(simd::levelFor(setting.c_str(), warning), simd::best());
         EXPECT_EQ(warning, "VELMORA_SIMD=" + shown +
-                               " is not one of avx2, sse2, neon, simd128, scalar; using " + bestName());
+                               " is not one of avx2, sse2, neon, simd128, scalar; using " +
+                               bestName());
     }
 }
 
