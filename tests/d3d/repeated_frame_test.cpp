@@ -12,20 +12,6 @@
 
 namespace {
 
-// Red from constant c0.x, the rest from the vertex colour; counts the pixels
-// it shades, so that a test sees whether a frame was drawn at all.
-class CountingPixelStage final : public d3d::PixelStage {
-public:
-    const char* name() const override { return "Counting"; }
-    std::span<const d3d::ParameterBinding> parameters() const override { return {}; }
-    d3d::Float4 shade(const d3d::Float4* varyings,
-                      const d3d::StageContext& context) const override {
-        ++shaded;
-        return {context.constants[0].x, varyings[0].y, varyings[0].z, 1.0f};
-    }
-    mutable long shaded = 0;
-};
-
 struct ColoredVertex {  // D3DFVF_XYZRHW | D3DFVF_DIFFUSE
     float x, y, z, rhw;
     D3DCOLOR color;
