@@ -62,8 +62,8 @@ class CallSequence {
 public:
     CallSequence(IDirect3DDevice9* device, IDirect3DVertexDeclaration9* declaration)
         : device_(device), declaration_(declaration) {
-        EXPECT_EQ(device_->CreateVertexBuffer(kVertices * sizeof(TestVertex), 0, 0,
-                                              D3DPOOL_MANAGED, &vb_, nullptr),
+        EXPECT_EQ(device_->CreateVertexBuffer(kVertices * sizeof(TestVertex), 0, 0, D3DPOOL_MANAGED,
+                                              &vb_, nullptr),
                   S_OK);
         EXPECT_EQ(device_->CreateIndexBuffer(kVertices * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED,
                                              &ib_, nullptr),
@@ -132,8 +132,15 @@ private:
         // Weighted as a program's frame is: mostly states and draws, now and
         // then a write that makes the frame count as changed.
         const std::size_t kind = pick(30);
-        switch (kind < 2 ? 0 : kind < 3 ? 2 : kind < 11 ? 3 : kind < 13 ? 5 : kind < 19 ? 6
-                : kind < 23 ? 7 : kind < 27 ? 8 : kind < 28 ? 10 : 11) {
+        switch (kind < 2    ? 0
+                : kind < 3  ? 2
+                : kind < 11 ? 3
+                : kind < 13 ? 5
+                : kind < 19 ? 6
+                : kind < 23 ? 7
+                : kind < 27 ? 8
+                : kind < 28 ? 10
+                            : 11) {
             case 0: {
                 const D3DCOLOR color = 0x00102030u * static_cast<D3DCOLOR>(pick(4));
                 device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0);
@@ -204,8 +211,8 @@ private:
             }
             case 10: {
                 const d3d::OverlayImage image{24, 16, overlay_.data()};
-                d3d::BlendOverlay(device_, static_cast<int>(pick(700)),
-                                  static_cast<int>(pick(500)), image);
+                d3d::BlendOverlay(device_, static_cast<int>(pick(700)), static_cast<int>(pick(500)),
+                                  image);
                 break;
             }
             default: {
@@ -281,11 +288,13 @@ protected:
 };
 
 TEST_F(RepeatSkipDifferential, WindowShowsWhatEagerDrawingShows) {
+    long shadedSkipping = 0, shadedEager = 0;
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
         SCOPED_TRACE(seed);
         const Run skipping = run(seed, false);
         const Run eager = run(seed, true);
-        EXPECT_LT(skipping.shaded, eager.shaded) << "no frame was held back";
+        shadedSkipping += skipping.shaded;
+        shadedEager += eager.shaded;
         int differing = 0, first = -1;
         for (std::size_t f = 0; f < kFrames; ++f) {
             if (skipping.windows[f] == eager.windows[f]) continue;
@@ -294,6 +303,7 @@ TEST_F(RepeatSkipDifferential, WindowShowsWhatEagerDrawingShows) {
         }
         EXPECT_EQ(differing, 0) << "first at frame " << first;
     }
+    EXPECT_LT(shadedSkipping, shadedEager * 9 / 10) << "too few frames were held back";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/d3d/d3dx9.h"
 #include "platform/d3d/device.h"
+#include "platform/d3d/overlay.h"
 #include "tests/d3d/device_fixture.h"
 
 namespace {
@@ -193,20 +194,18 @@ TEST_F(RepeatedFrame, AStateSetAfterTheLastDrawOutlivesTheReplay) {
     EXPECT_EQ(countColor(0xFFFFFF), 0);
 }
 
-TEST_F(RepeatedFrame, OverlayIsPaintedInOrderAndItsDataCompared) {
-    const auto paint = [](const BYTE* data, std::size_t, std::uint32_t* pixels, UINT width, UINT) {
-        std::uint32_t color;
-        std::memcpy(&color, data, sizeof color);
-        for (UINT x = 0; x < 10; ++x) pixels[5 * width + x] = color;
-    };
-    auto* device = static_cast<d3d::Device*>(device_);
+TEST_F(RepeatedFrame, OverlayIsBlendedInOrderAndItsPixelsCompared) {
     const auto frame = [&](std::uint32_t color) {
+        const std::uint32_t row[10] = {color, color, color, color, color,
+                                       color, color, color, color, color};
         device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00102030, 1.0f, 0);
-        device->drawOverlay(&color, sizeof color, paint);
+        device_->BeginScene();
+        EXPECT_EQ(d3d::BlendOverlay(device_, 0, 5, {10, 1, row}), S_OK);
+        device_->EndScene();
         EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
     };
-    for (int i = 0; i < 4; ++i) frame(0x00FF0000);
-    frame(0x00FF0001);  // held back, then replayed: the data differs in one bit
+    for (int i = 0; i < 4; ++i) frame(0xFFFF0000);
+    frame(0xFFFF0001);  // held back, then drawn: the pixels differ in one bit
     EXPECT_EQ(countColor(0xFF0001), 10);
     EXPECT_EQ(countColor(0xFF0000), 0);
 }
