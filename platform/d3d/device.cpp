@@ -152,8 +152,9 @@ void Device::openRecord() {
         record_.put(FrameRecord::Entry::Start, renderStates_, samplerStates_, pixelStage_,
                     pixelConstants_);
         recordedStates_ = renderStates_;
-        for (const D3DRENDERSTATETYPE state : unrecordedStates_) unrecorded_[state] = false;
-        unrecordedStates_.clear();
+        for (std::size_t i = 0; i < unrecordedCount_; ++i)
+            unrecorded_[unrecordedStates_[i]] = false;
+        unrecordedCount_ = 0;
         recordedPixelStage_ = pixelStage_;
         pixelStageUnrecorded_ = false;
     }
@@ -161,14 +162,15 @@ void Device::openRecord() {
 
 FrameRecord& Device::recordStates() {
     FrameRecord& frame = record();
-    for (const D3DRENDERSTATETYPE state : unrecordedStates_) {
+    for (std::size_t i = 0; i < unrecordedCount_; ++i) {
+        const D3DRENDERSTATETYPE state = unrecordedStates_[i];
         unrecorded_[state] = false;
         const DWORD value = renderStates_[state];
         if (value == recordedStates_[state]) continue;
         recordedStates_.assign(state, value);
         frame.put(FrameRecord::Entry::RenderState, state, value);
     }
-    unrecordedStates_.clear();
+    unrecordedCount_ = 0;
     if (pixelStageUnrecorded_ && pixelStage_ != recordedPixelStage_) {
         recordedPixelStage_ = pixelStage_;
         frame.put(FrameRecord::Entry::PixelStage, pixelStage_);
@@ -183,12 +185,6 @@ void Device::beforePlaneLock() {
 }
 
 void beforePlaneLock(IDirect3DDevice9* device) { static_cast<Device*>(device)->beforePlaneLock(); }
-
-HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    if (!RenderStates::isKnown(state)) return D3DERR_INVALIDCALL;
-    assignRenderState(state, value);
-    return S_OK;
-}
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
     const HRESULT result = samplerStates_.set(sampler, type, value);
@@ -252,12 +248,6 @@ HRESULT Device::SetFVF(DWORD fvf) {
     return S_OK;
 }
 
-HRESULT Device::GetFVF(DWORD* fvf) {
-    if (fvf == nullptr) return D3DERR_INVALIDCALL;
-    *fvf = fvf_;
-    return S_OK;
-}
-
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
                                 UINT stride) {
     if (stream >= kStreamCount) return D3DERR_INVALIDCALL;
@@ -270,30 +260,6 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
 
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices) {
     rebind(indices_, static_cast<IndexBuffer*>(indices));
-    return S_OK;
-}
-
-HRESULT Device::SetVertexShader(const VertexStage* stage) {
-    vertexStage_ = stage;
-    return S_OK;
-}
-
-HRESULT Device::GetVertexShader(const VertexStage** stage) {
-    if (stage == nullptr) return D3DERR_INVALIDCALL;
-    *stage = vertexStage_;
-    return S_OK;
-}
-
-// Recorded, as a render state is, only before the next write.
-HRESULT Device::SetPixelShader(const PixelStage* stage) {
-    pixelStage_ = stage;
-    pixelStageUnrecorded_ = true;
-    return S_OK;
-}
-
-HRESULT Device::GetPixelShader(const PixelStage** stage) {
-    if (stage == nullptr) return D3DERR_INVALIDCALL;
-    *stage = pixelStage_;
     return S_OK;
 }
 

@@ -45,7 +45,13 @@ public:
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
                     const void* dirtyRegion) override;
 
-    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    // The state calls are inline: the line object sets and puts back its
+    // states through them for every segment.
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
+        if (!RenderStates::isKnown(state)) return D3DERR_INVALIDCALL;
+        assignRenderState(state, value);
+        return S_OK;
+    }
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override {
         return renderStates_.get(state, value);
     }
@@ -64,7 +70,11 @@ public:
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
     HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
     HRESULT SetFVF(DWORD fvf) override;
-    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override {
+        if (fvf == nullptr) return D3DERR_INVALIDCALL;
+        *fvf = fvf_;
+        return S_OK;
+    }
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
                             UINT stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
@@ -74,10 +84,28 @@ public:
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                             UINT stride) override;
 
-    HRESULT SetVertexShader(const VertexStage* stage) override;
-    HRESULT GetVertexShader(const VertexStage** stage) override;
-    HRESULT SetPixelShader(const PixelStage* stage) override;
-    HRESULT GetPixelShader(const PixelStage** stage) override;
+    HRESULT SetVertexShader(const VertexStage* stage) override {
+        vertexStage_ = stage;
+        return S_OK;
+    }
+    HRESULT GetVertexShader(const VertexStage** stage) override {
+        if (stage == nullptr) return D3DERR_INVALIDCALL;
+        *stage = vertexStage_;
+        return S_OK;
+    }
+    // Recorded, as a render state is, only before the next write.
+    HRESULT SetPixelShader(const PixelStage* stage) override {
+        if (stage != pixelStage_) {
+            pixelStage_ = stage;
+            pixelStageUnrecorded_ = true;
+        }
+        return S_OK;
+    }
+    HRESULT GetPixelShader(const PixelStage** stage) override {
+        if (stage == nullptr) return D3DERR_INVALIDCALL;
+        *stage = pixelStage_;
+        return S_OK;
+    }
     HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT count) override;
     HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT count) override;
     HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT count) override;
@@ -123,7 +151,7 @@ private:
     // before each write of the planes, so that a state set and set back
     // between two draws costs the record nothing.
     FrameRecord& recordWrite() {
-        if (unrecordedStates_.empty() && !pixelStageUnrecorded_ && !record_.empty() &&
+        if (unrecordedCount_ == 0 && !pixelStageUnrecorded_ && !record_.empty() &&
             record_.size() <= kRecordLimit)
             return record_;
         return recordStates();
@@ -137,7 +165,7 @@ private:
         renderStates_.assign(state, value);
         if (!unrecorded_[state]) {
             unrecorded_[state] = true;
-            unrecordedStates_.push_back(state);
+            unrecordedStates_[unrecordedCount_++] = state;
         }
     }
     // The record so far drawn into the planes.
@@ -170,7 +198,10 @@ private:
     bool writtenOutside_ = false;         // this frame: a lock, a partial clear
     bool windowCurrent_ = false;          // the window shows the back buffer
     RenderStates recordedStates_{false};  // as the record has them
-    std::vector<D3DRENDERSTATETYPE> unrecordedStates_;
+    // Each state at most once, by its flag: a fixed array, so that setting
+    // one is a store and no call.
+    std::array<D3DRENDERSTATETYPE, D3DRS_BLENDOPALPHA + 1> unrecordedStates_;
+    std::size_t unrecordedCount_ = 0;
     std::array<bool, D3DRS_BLENDOPALPHA + 1> unrecorded_{};
     const PixelStage* recordedPixelStage_ = nullptr;
     bool pixelStageUnrecorded_ = false;

@@ -228,12 +228,11 @@ void FrameExecutor::executeTransformedTriangles(FrameRecord::Reader& reader) {
 // planes, else its triangles (a, b, c) and (c, b, d).
 void FrameExecutor::executeLineQuads(FrameRecord::Reader& reader) {
     const auto quadCount = reader.get<UINT>();
-    const std::size_t bytes = std::size_t{4} * quadCount * sizeof(TransformedColorVertex);
-    corners_.resize(std::size_t{4} * quadCount);
-    std::memcpy(corners_.data(), reader.take(bytes), bytes);
+    const BYTE* corners = reader.take(std::size_t{4} * quadCount * sizeof(TransformedColorVertex));
     withTransformedPipeline([&](PixelPipeline& pipeline, D3DCULL cull) {
         for (UINT q = 0; q < quadCount; ++q) {
-            const TransformedColorVertex* quad = corners_.data() + std::size_t{q} * 4;
+            TransformedColorVertex quad[4];
+            std::memcpy(quad, corners + q * sizeof quad, sizeof quad);
             const TransformedColorVertex first[3] = {quad[0], quad[1], quad[2]};
             if (flatten(first, pipeline) && !pipeline.needsDepth() &&
                 sameColorAndW(quad[0], quad[3]) &&

@@ -77,8 +77,7 @@ private:
         std::uint32_t packed;
     };
     std::optional<FlatColorMemo> lastFlatColor_;
-    // The record keeps no alignment: what is read in place is copied out.
-    std::vector<TransformedColorVertex> corners_;
+    // The record keeps no alignment: an overlay's rows are copied out.
     std::vector<std::uint32_t> overlayRow_;
 };
 
