@@ -194,6 +194,28 @@ TEST_F(RepeatedFrame, AStateSetAfterTheLastDrawOutlivesTheReplay) {
     EXPECT_EQ(countColor(0xFFFFFF), 0);
 }
 
+// A stage set after a frame's last draw is in the next frame's start; set
+// back before that frame's first draw, the draw must use it again.
+TEST_F(RepeatedFrame, AStageSetBackAfterTheFrameEndedIsDrawnWith) {
+    const auto frame = [&](const d3d::PixelStage* first, const d3d::PixelStage* after) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device_->SetPixelShader(first);
+        const float constant[4] = {1, 0, 0, 1};
+        device_->SetPixelShaderConstantF(0, constant, 1);
+        // Green from the vertices: the counting stage draws it yellow (red from c0.x).
+        EXPECT_EQ(drawTriangles({at({100, 100}, {0, 1, 0, 1}), at({100, 200}, {0, 1, 0, 1}),
+                                 at({200, 100}, {0, 1, 0, 1})}),
+                  S_OK);
+        device_->SetPixelShader(after);
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    };
+    device_->SetPixelShader(&countingStage_);
+    frame(&pixelStage_, &countingStage_);
+    frame(&pixelStage_, &countingStage_);
+    EXPECT_GT(countColor(0x00FF00), 0);
+    EXPECT_EQ(countColor(0xFFFF00), 0);
+}
+
 TEST_F(RepeatedFrame, OverlayIsBlendedInOrderAndItsPixelsCompared) {
     const auto frame = [&](std::uint32_t color) {
         const std::uint32_t row[10] = {color, color, color, color, color,
