@@ -12,8 +12,8 @@
 // not promised: which NaN operand an operation keeps, and the sign of a NaN
 // made from numbers, differ between x86 and AArch64 and follow the
 // compiler's order of commutative operands; nothing reads a payload, and
-// the tests compare NaN as NaN. Selects keep NaN where the plain
-// comparisons would (a NaN lane compares false). truncate is exact for values in the int range, the only
+// the tests compare NaN as NaN. Selects keep NaN where the plain comparisons would (a NaN lane
+// compares false). truncate is exact for values in the int range, the only
 // ones the loops truncate (outside it x86 gives INT_MIN, NEON saturates).
 //
 // Floats are single-precision lanes; a comparison gives a Floats mask, all
