@@ -18,7 +18,10 @@ namespace {
 void BM_FrameWithoutPanel(benchmark::State& state) {
     startProgramOnce();
     const Selection selection;
-    for (auto _ : state) drawScene(selection);
+    for (auto _ : state) {
+        drawScene(selection);
+        drawRecordedFrame();
+    }
 }
 BENCHMARK(BM_FrameWithoutPanel)->Unit(benchmark::kMillisecond);
 
@@ -30,6 +33,7 @@ void BM_FrameWithPanel(benchmark::State& state) {
     for (auto _ : state) {
         drawScene(selection);
         panel.drawOver(g_graphics.device, false);
+        drawRecordedFrame();
     }
 }
 BENCHMARK(BM_FrameWithPanel)->Unit(benchmark::kMillisecond);
@@ -38,7 +42,10 @@ void BM_PanelBlendOnly(benchmark::State& state) {
     startProgramOnce();
     KeyPanel panel(keyHelpRows());
     if (panel.picture(false) == nullptr) throw std::runtime_error("no fonts");
-    for (auto _ : state) panel.drawOver(g_graphics.device, false);
+    for (auto _ : state) {
+        panel.drawOver(g_graphics.device, false);
+        drawRecordedFrame();
+    }
 }
 BENCHMARK(BM_PanelBlendOnly)->Unit(benchmark::kMillisecond);
 

@@ -18,6 +18,7 @@
 #include "gfx/graphics.h"
 #include "gfx/png_writer.h"
 #include "platform/d3d/d3dx9.h"
+#include "platform/d3d/surface.h"
 #include "tools/allocation_counter.h"
 #include "tools/software_device.h"
 
@@ -42,8 +43,10 @@ struct Rig {
 
 void BM_Clear(benchmark::State& state) {
     Rig rig(D3DPRESENT_INTERVAL_IMMEDIATE);
-    for (auto _ : state)
+    for (auto _ : state) {
         rig.device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x4D000080, 1.0f, 0);
+        d3d::beforePlaneLock(rig.device);  // the clear carried out
+    }
 }
 BENCHMARK(BM_Clear);
 
@@ -57,15 +60,18 @@ BENCHMARK(BM_PresentIntervalOne)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 // One frame of the system's picture as the frame loop draws it (grid, 360
 // springs, 64 particles, default camera), through the program's own
-// start-up and drawing. Present is left out: with IMMEDIATE and no window it
-// returns at once. The allocations/frame counter counts every operator new
+// start-up and drawing, into the planes as Present draws a frame that
+// differs from the one before. The allocations/frame counter counts every operator new
 // of the frame. BM_SystemFrame/sse2, /scalar and so on draw it on each lane
 // type this processor runs.
 void BM_SystemFrame(benchmark::State& state) {
     startProgramOnce();  // repetitions run this function again
     const Selection selection;
     const std::size_t allocationsBefore = allocationCount();
-    for (auto _ : state) drawScene(selection);
+    for (auto _ : state) {
+        drawScene(selection);
+        drawRecordedFrame();
+    }
     state.counters["allocations/frame"] =
         benchmark::Counter(static_cast<double>(allocationCount() - allocationsBefore),
                            benchmark::Counter::kAvgIterations);
@@ -98,6 +104,7 @@ void BM_SystemFramePaced(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::microseconds(16667));
         state.ResumeTiming();
         drawScene(selection);
+        drawRecordedFrame();
     }
 }
 BENCHMARK(BM_SystemFramePaced)->Unit(benchmark::kMillisecond)->Iterations(300);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "gfx/graphics.h"
+#include "platform/d3d/surface.h"
 #include "sim/lattice.h"
 #include "tools/software_device.h"
 
@@ -22,3 +23,5 @@ void startProgramOnce() {
     }();
     (void)started;
 }
+
+void drawRecordedFrame() { d3d::beforePlaneLock(g_graphics.device); }

@@ -2,6 +2,7 @@
 #include "platform/d3d/d3dx_line.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "platform/d3d/clipper.h"
 #include "platform/d3d/refusal.h"
@@ -10,6 +11,12 @@
 
 namespace d3d {
 namespace {
+
+// The states a line draws with (opaque, on top of everything, whichever
+// way it winds), and their values.
+constexpr D3DRENDERSTATETYPE kLineStates[] = {D3DRS_ZENABLE, D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE,
+                                              D3DRS_ALPHATESTENABLE};
+constexpr DWORD kLineValues[] = {D3DZB_FALSE, D3DCULL_NONE, FALSE, FALSE};
 
 // Segments are also cut at twice the screen's half size, so that a line
 // running far off screen still ends inside the rasterizer's range.
@@ -67,14 +74,34 @@ HRESULT Line::SetWidth(float width) {
 
 HRESULT Line::Begin() {
     if (begun_) return D3DERR_INVALIDCALL;
-    device_->beginLines(saved_);
+    for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
+        device_->GetRenderState(kLineStates[i], &saved_.renderStates[i]);
+        device_->SetRenderState(kLineStates[i], kLineValues[i]);
+    }
+    device_->GetFVF(&saved_.fvf);
+    device_->GetVertexShader(&saved_.vertexStage);
+    device_->GetPixelShader(&saved_.pixelStage);
+    device_->GetVertexDeclaration(&saved_.declaration);
+    device_->SetVertexShader(nullptr);
+    device_->SetPixelShader(nullptr);
+    device_->SetFVF(kTransformedColorFvf);  // which unbinds the declaration
     begun_ = true;
     return S_OK;
 }
 
 HRESULT Line::End() {
     if (!begun_) return D3DERR_INVALIDCALL;
-    device_->endLines(saved_);
+    for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
+        device_->SetRenderState(kLineStates[i], saved_.renderStates[i]);
+    }
+    device_->SetVertexShader(saved_.vertexStage);
+    device_->SetPixelShader(saved_.pixelStage);
+    if (saved_.declaration != nullptr) {
+        device_->SetVertexDeclaration(saved_.declaration);
+        saved_.declaration->Release();
+    } else {
+        device_->SetFVF(saved_.fvf);
+    }
     saved_ = {};
     begun_ = false;
     return S_OK;
@@ -123,7 +150,7 @@ HRESULT D3DXCreateLine(IDirect3DDevice9* device, ID3DXLine** line) {
     if (line == nullptr) return d3d::refuse(D3DERR_INVALIDCALL, "the line pointer is null");
     *line = nullptr;
     if (device == nullptr) return d3d::refuse(D3DERR_INVALIDCALL, "the device is null");
-    // The line saves and restores states through the layer's own device.
+    // The line draws its quads through the layer's own device.
     auto* own = dynamic_cast<d3d::Device*>(device);
     if (own == nullptr) {
         return d3d::refuse(D3DERR_INVALIDCALL, "the device is not one this layer made");

@@ -4,8 +4,8 @@
 // The line object: each segment, clipped in homogeneous coordinates and
 // mapped to the viewport, becomes a quad of the set width drawn with
 // pre-transformed vertices. Begin saves the device states it changes and
-// End restores them, through the device's one-call bracket for lines; the
-// quads go to the device's line entry, which fills each in one walk.
+// sets its own through the device's public calls, End puts them back the
+// same way; the quads go to the device's line entry.
 
 #include <vector>
 
@@ -37,7 +37,15 @@ private:
     float viewportHeight_;
     float width_ = 1.0f;
     bool begun_ = false;
-    Device::LineStates saved_{};
+    // What Begin changes, as it was.
+    struct SavedStates {
+        DWORD renderStates[4];
+        DWORD fvf;
+        const VertexStage* vertexStage;
+        const PixelStage* pixelStage;
+        IDirect3DVertexDeclaration9* declaration;  // referenced while saved
+    };
+    SavedStates saved_{};
     std::vector<TransformedColorVertex> quads_;  // four corners a segment, reused from draw to draw
 };
 

@@ -2,11 +2,8 @@
 #include "platform/d3d/device.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <iterator>
 
-#include "platform/d3d/pixel_pipeline.h"
 #include "platform/d3d/refusal.h"
 #include "platform/d3d/surface.h"
 
@@ -16,29 +13,6 @@ namespace {
 constexpr DWORD kClearFlags = D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
 constexpr DWORD kPositionMask = 0x00E;
 constexpr DWORD kKnownFvf = kPositionMask | D3DFVF_DIFFUSE;
-
-constexpr Device::LineStateValues kLineValues = {D3DZB_FALSE, D3DCULL_NONE, FALSE, FALSE};
-
-// A whole-plane fill is left to the plane (the depth plane's until it is
-// next used); rectangles are filled at once.
-template <class Pixel>
-void fill(PixelPlane<Pixel>& plane, DWORD count, const D3DRECT* rects, Pixel value, bool later) {
-    if (count == 0) {
-        if (later) {
-            plane.fillAllLater(value);
-        } else {
-            plane.fillAll(value);
-        }
-        return;
-    }
-    plane.materialize();
-    const LONG width = static_cast<LONG>(plane.width), height = static_cast<LONG>(plane.height);
-    for (DWORD i = 0; i < count; ++i) {
-        const LONG x1 = std::clamp(rects[i].x1, 0, width), x2 = std::clamp(rects[i].x2, 0, width);
-        const LONG y1 = std::clamp(rects[i].y1, 0, height), y2 = std::clamp(rects[i].y2, 0, height);
-        plane.fillRect(x1, y1, std::max(x1, x2), y2, value);
-    }
-}
 
 HRESULT copyConstants(Float4* registers, UINT start, const float* from, UINT count) {
     if (from == nullptr || start > kConstantRegisters || count > kConstantRegisters - start) {
@@ -110,32 +84,15 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     // record starts again from here, and the frame's pixels depend on it alone.
     if (count == 0 && (flags & D3DCLEAR_TARGET) != 0 && (depth || !depthBuffer_)) {
         record_.clear();
+        executed_ = 0;
         record_.clearedFirst = true;
     }
     FrameRecord& frame = recordWrite();
     if (count != 0) writtenOutside_ = true;  // a partial clear keeps what was there
-    const std::size_t entry = frame.size();
     frame.put(FrameRecord::Entry::Clear, count);
     frame.putBytes(rects, count * sizeof(D3DRECT));
     frame.put(flags, color, z);
-    recordedWrite(entry);
     return S_OK;
-}
-
-void Device::runClear(FrameRecord::Reader& reader) {
-    const auto count = reader.get<DWORD>();
-    std::vector<D3DRECT> rects(count);  // aligned, as the record is not
-    if (count != 0)
-        std::memcpy(rects.data(), reader.take(count * sizeof(D3DRECT)), count * sizeof(D3DRECT));
-    const auto flags = reader.get<DWORD>();
-    const auto color = reader.get<D3DCOLOR>();
-    const auto z = reader.get<float>();
-    if ((flags & D3DCLEAR_TARGET) != 0) {
-        fill(backBuffer_, count, rects.data(), static_cast<std::uint32_t>(color), false);
-    }
-    if ((flags & D3DCLEAR_ZBUFFER) != 0) {
-        fill(*depthBuffer_, count, rects.data(), quantizeDepth(z), true);
-    }
 }
 
 HRESULT Device::BeginScene() {
@@ -158,13 +115,13 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
         return D3DERR_INVALIDCALL;
     }
     // Same calls from the same start on pixels that depend on nothing else:
-    // the planes already hold this frame, whether it was drawn or held back.
+    // the planes already hold this frame, and it is not drawn again.
     const bool comparable = record_.clearedFirst && !writtenOutside_;
     const bool same = comparable && previousComparable_ && record_.sameAs(previous_);
-    if (!same && holdingBack_) replay();
-    // A repeated frame holds the next one back until it is known to differ.
-    holdingBack_ = same;
-    if (!same) windowCurrent_ = false;
+    if (!same) {
+        executePending();
+        windowCurrent_ = false;
+    }
     // Asked only of a frame that would not be put: one put anyway may leave
     // an Expose for a later frame, which then is put once more.
     bool shown = true;
@@ -175,6 +132,7 @@ HRESULT Device::Present(const RECT* sourceRect, const RECT* destRect, HWND destW
     previousComparable_ = comparable;
     previous_.swap(record_);
     record_.clear();
+    executed_ = 0;
     writtenOutside_ = false;
     // The frame is on screen as soon as it is drawn; the retrace is waited for after it.
     if (setup_.interval != D3DPRESENT_INTERVAL_IMMEDIATE) retrace_.waitForNextTick();
@@ -185,149 +143,48 @@ void Device::openRecord() {
     // Drawing without Present or a clear would grow it without end; such a
     // frame is drawn and counts as changed.
     if (record_.size() > kRecordLimit) {
-        if (holdingBack_) replay();
-        holdingBack_ = false;
+        executePending();
         writtenOutside_ = true;
         record_.clear();
+        executed_ = 0;
     }
     if (record_.empty()) {
         record_.put(FrameRecord::Entry::Start, renderStates_, samplerStates_, pixelStage_,
                     pixelConstants_);
         recordedStates_ = renderStates_;
-        for (const D3DRENDERSTATETYPE state : unrecordedStates_) unrecorded_[state] = false;
-        unrecordedStates_.clear();
+        for (std::size_t i = 0; i < unrecordedCount_; ++i)
+            unrecorded_[unrecordedStates_[i]] = false;
+        unrecordedCount_ = 0;
+        recordedPixelStage_ = pixelStage_;
+        pixelStageUnrecorded_ = false;
     }
 }
 
 FrameRecord& Device::recordStates() {
     FrameRecord& frame = record();
-    for (const D3DRENDERSTATETYPE state : unrecordedStates_) {
+    for (std::size_t i = 0; i < unrecordedCount_; ++i) {
+        const D3DRENDERSTATETYPE state = unrecordedStates_[i];
         unrecorded_[state] = false;
         const DWORD value = renderStates_[state];
         if (value == recordedStates_[state]) continue;
         recordedStates_.assign(state, value);
         frame.put(FrameRecord::Entry::RenderState, state, value);
     }
-    unrecordedStates_.clear();
+    unrecordedCount_ = 0;
+    if (pixelStageUnrecorded_ && pixelStage_ != recordedPixelStage_) {
+        recordedPixelStage_ = pixelStage_;
+        frame.put(FrameRecord::Entry::PixelStage, pixelStage_);
+    }
+    pixelStageUnrecorded_ = false;
     return frame;
 }
 
-// Carried out now unless the planes hold the frame before's pixels and
-// this frame may yet turn out the same.
-void Device::recordedWrite(std::size_t entry) {
-    if (holdingBack_) return;
-    FrameRecord::Reader reader(record_, entry);
-    const auto kind = reader.get<FrameRecord::Entry>();
-    run(kind, reader);
-}
-
-void Device::run(FrameRecord::Entry entry, FrameRecord::Reader& reader) {
-    switch (entry) {
-        case FrameRecord::Entry::Clear:
-            runClear(reader);
-            break;
-        case FrameRecord::Entry::DrawIndexed:
-            runIndexed(reader);
-            break;
-        case FrameRecord::Entry::DrawUser:
-            runUser(reader);
-            break;
-        case FrameRecord::Entry::DrawLineQuads:
-            runLineQuads(reader);
-            break;
-        case FrameRecord::Entry::Overlay: {
-            const auto paint = reader.get<OverlayPaint>();
-            const auto size = reader.get<std::size_t>();
-            const BYTE* data = reader.take(size);
-            backBuffer_.materialize();
-            backBuffer_.touch(0, 0, static_cast<int>(setup_.width),
-                              static_cast<int>(setup_.height));
-            paint(data, size, backBuffer_.pixels.data(), setup_.width, setup_.height);
-            break;
-        }
-        default:
-            break;
-    }
-}
-
-// The held-back frame drawn from its record: the state at its start, then
-// each call in order. It ends in the state the calls left, which is the
-// device's now, but for the render states set since the last write, which
-// are in no entry yet and are kept as they are.
-void Device::replay() {
-    const RenderStates live = renderStates_;
-    FrameRecord::Reader reader(record_, 0);
-    while (!reader.done()) {
-        const auto entry = reader.get<FrameRecord::Entry>();
-        switch (entry) {
-            case FrameRecord::Entry::Start:
-                reader.read(renderStates_);
-                reader.read(samplerStates_);
-                pixelStage_ = reader.get<const PixelStage*>();
-                reader.read(pixelConstants_);
-                ++stateChanges_;
-                break;
-            case FrameRecord::Entry::RenderState: {
-                const auto state = reader.get<D3DRENDERSTATETYPE>();
-                renderStates_.assign(state, reader.get<DWORD>());
-                ++stateChanges_;
-                break;
-            }
-            case FrameRecord::Entry::LinesBegin:
-                setLineStates(kLineValues, nullptr);
-                break;
-            case FrameRecord::Entry::LinesEnd: {
-                const auto values = reader.get<LineStateValues>();
-                setLineStates(values, reader.get<const PixelStage*>());
-                break;
-            }
-            case FrameRecord::Entry::SamplerState: {
-                const auto sampler = reader.get<DWORD>(), type = reader.get<DWORD>();
-                samplerStates_.set(sampler, type, reader.get<DWORD>());
-                break;
-            }
-            case FrameRecord::Entry::PixelStage:
-                pixelStage_ = reader.get<const PixelStage*>();
-                break;
-            case FrameRecord::Entry::PixelConstants: {
-                const auto start = reader.get<UINT>(), count = reader.get<UINT>();
-                std::memcpy(&pixelConstants_[start], reader.take(count * sizeof(Float4)),
-                            count * sizeof(Float4));
-                break;
-            }
-            default:
-                run(entry, reader);
-                break;
-        }
-    }
-    for (const D3DRENDERSTATETYPE state : unrecordedStates_)
-        renderStates_.assign(state, live[state]);
-}
-
-void Device::drawOverlay(const void* data, std::size_t size, OverlayPaint paint) {
-    writtenOutside_ = true;
-    FrameRecord& frame = recordWrite();
-    const std::size_t entry = frame.size();
-    frame.put(FrameRecord::Entry::Overlay, paint, size);
-    frame.putBytes(data, size);
-    recordedWrite(entry);
-}
-
 void Device::beforePlaneLock() {
-    if (holdingBack_) {
-        replay();
-        holdingBack_ = false;
-    }
+    executePending();
     writtenOutside_ = true;
 }
 
 void beforePlaneLock(IDirect3DDevice9* device) { static_cast<Device*>(device)->beforePlaneLock(); }
-
-HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
-    if (!RenderStates::isKnown(state)) return D3DERR_INVALIDCALL;
-    assignRenderState(state, value);
-    return S_OK;
-}
 
 HRESULT Device::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
     const HRESULT result = samplerStates_.set(sampler, type, value);
@@ -391,12 +248,6 @@ HRESULT Device::SetFVF(DWORD fvf) {
     return S_OK;
 }
 
-HRESULT Device::GetFVF(DWORD* fvf) {
-    if (fvf == nullptr) return D3DERR_INVALIDCALL;
-    *fvf = fvf_;
-    return S_OK;
-}
-
 HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
                                 UINT stride) {
     if (stream >= kStreamCount) return D3DERR_INVALIDCALL;
@@ -410,71 +261,6 @@ HRESULT Device::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UIN
 HRESULT Device::SetIndices(IDirect3DIndexBuffer9* indices) {
     rebind(indices_, static_cast<IndexBuffer*>(indices));
     return S_OK;
-}
-
-HRESULT Device::SetVertexShader(const VertexStage* stage) {
-    vertexStage_ = stage;
-    return S_OK;
-}
-
-HRESULT Device::GetVertexShader(const VertexStage** stage) {
-    if (stage == nullptr) return D3DERR_INVALIDCALL;
-    *stage = vertexStage_;
-    return S_OK;
-}
-
-HRESULT Device::SetPixelShader(const PixelStage* stage) {
-    assignPixelStage(stage);
-    return S_OK;
-}
-
-void Device::changePixelStage(const PixelStage* stage) {
-    pixelStage_ = stage;
-    record().put(FrameRecord::Entry::PixelStage, stage);
-}
-
-HRESULT Device::GetPixelShader(const PixelStage** stage) {
-    if (stage == nullptr) return D3DERR_INVALIDCALL;
-    *stage = pixelStage_;
-    return S_OK;
-}
-
-void Device::setLineStates(const LineStateValues& values, const PixelStage* stage) {
-    for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
-        renderStates_.assign(kLineStates[i], values[i]);
-    }
-    pixelStage_ = stage;
-}
-
-// Recorded as one entry each way, which the replay carries out alike: the
-// states a line sets are the record's too, so none of them waits to be
-// recorded before the next write. Those the caller sets in between go
-// through SetRenderState as any other.
-void Device::beginLines(LineStates& saved) {
-    saved = {lineStates(), fvf_, vertexStage_, pixelStage_, declaration_};
-    if (declaration_ != nullptr) declaration_->AddRef();
-    record().put(FrameRecord::Entry::LinesBegin);
-    setLineStates(kLineValues, nullptr);
-    for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
-        recordedStates_.assign(kLineStates[i], kLineValues[i]);
-    }
-    vertexStage_ = nullptr;
-    // As SetFVF does: the format replaces the declaration.
-    rebind(declaration_, static_cast<VertexDeclaration*>(nullptr));
-    fvf_ = kTransformedColorFvf;
-}
-
-void Device::endLines(const LineStates& saved) {
-    record().put(FrameRecord::Entry::LinesEnd, saved.states, saved.pixelStage);
-    setLineStates(saved.states, saved.pixelStage);
-    for (std::size_t i = 0; i < std::size(kLineStates); ++i) {
-        recordedStates_.assign(kLineStates[i], saved.states[i]);
-    }
-    vertexStage_ = saved.vertexStage;
-    // As SetVertexDeclaration and then, without one, SetFVF with the saved format.
-    rebind(declaration_, saved.declaration);
-    fvf_ = saved.declaration == nullptr ? saved.fvf : 0;
-    if (saved.declaration != nullptr) saved.declaration->Release();
 }
 
 HRESULT Device::SetVertexShaderConstantF(UINT start, const float* data, UINT count) {

@@ -9,14 +9,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/d3d/buffers.h"
 #include "platform/d3d/create_device_arguments.h"
-#include "platform/d3d/fragment_state.h"
+#include "platform/d3d/frame_executor.h"
 #include "platform/d3d/frame_record.h"
 #include "platform/d3d/pixel_plane.h"
 #include "platform/d3d/ref_counted.h"
@@ -32,8 +31,6 @@
 #endif
 
 namespace d3d {
-
-class PixelPipeline;
 
 class Device final : public RefCounted<IDirect3DDevice9> {
 public:
@@ -52,7 +49,13 @@ public:
     HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
                     const void* dirtyRegion) override;
 
-    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    // The state calls are inline: the line object sets and puts back its
+    // states through them for every segment.
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
+        if (!RenderStates::isKnown(state)) return D3DERR_INVALIDCALL;
+        assignRenderState(state, value);
+        return S_OK;
+    }
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override {
         return renderStates_.get(state, value);
     }
@@ -71,7 +74,11 @@ public:
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
     HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) override;
     HRESULT SetFVF(DWORD fvf) override;
-    HRESULT GetFVF(DWORD* fvf) override;
+    HRESULT GetFVF(DWORD* fvf) override {
+        if (fvf == nullptr) return D3DERR_INVALIDCALL;
+        *fvf = fvf_;
+        return S_OK;
+    }
     HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset,
                             UINT stride) override;
     HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
@@ -81,50 +88,42 @@ public:
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                             UINT stride) override;
 
-    HRESULT SetVertexShader(const VertexStage* stage) override;
-    HRESULT GetVertexShader(const VertexStage** stage) override;
-    HRESULT SetPixelShader(const PixelStage* stage) override;
-    HRESULT GetPixelShader(const PixelStage** stage) override;
+    HRESULT SetVertexShader(const VertexStage* stage) override {
+        vertexStage_ = stage;
+        return S_OK;
+    }
+    HRESULT GetVertexShader(const VertexStage** stage) override {
+        if (stage == nullptr) return D3DERR_INVALIDCALL;
+        *stage = vertexStage_;
+        return S_OK;
+    }
+    // Recorded, as a render state is, only before the next write.
+    HRESULT SetPixelShader(const PixelStage* stage) override {
+        if (stage != pixelStage_) {
+            pixelStage_ = stage;
+            pixelStageUnrecorded_ = true;
+        }
+        return S_OK;
+    }
+    HRESULT GetPixelShader(const PixelStage** stage) override {
+        if (stage == nullptr) return D3DERR_INVALIDCALL;
+        *stage = pixelStage_;
+        return S_OK;
+    }
     HRESULT SetVertexShaderConstantF(UINT startRegister, const float* data, UINT count) override;
     HRESULT GetVertexShaderConstantF(UINT startRegister, float* data, UINT count) override;
     HRESULT SetPixelShaderConstantF(UINT startRegister, const float* data, UINT count) override;
     HRESULT GetPixelShaderConstantF(UINT startRegister, float* data, UINT count) override;
 
-    // The states a line draws with (opaque, on top of everything, whichever
-    // way it winds), and their values.
-    static constexpr D3DRENDERSTATETYPE kLineStates[] = {
-        D3DRS_ZENABLE, D3DRS_CULLMODE, D3DRS_ALPHABLENDENABLE, D3DRS_ALPHATESTENABLE};
-    using LineStateValues = std::array<DWORD, std::size(kLineStates)>;
-    // The line object's bracket, one call each way rather than a Get and a
-    // Set per state: what a line changes, saved and set for drawing, then
-    // put back exactly as the public calls one by one would, states the
-    // caller changed in between included.
-    struct LineStates {
-        LineStateValues states;
-        DWORD fvf;
-        const VertexStage* vertexStage;
-        const PixelStage* pixelStage;
-        VertexDeclaration* declaration;  // referenced while saved
-    };
-    void beginLines(LineStates& saved);
-    void endLines(const LineStates& saved);
     // The line object's segments, four corners each: the triangles (a, b, c)
-    // and (c, b, d), drawn as DrawPrimitiveUP would draw them in one call
-    // (the same checks, pixels and unset stream 0), with each quad of one
-    // colour filled in one walk where nothing reads its planes.
+    // and (c, b, d), with the same checks, pixels and unset stream 0 as
+    // DrawPrimitiveUP's of them in one call.
     HRESULT drawLineQuads(const TransformedColorVertex* corners, UINT quadCount);
 
     // BlendOverlay's work (overlay.h), in device_overlay.cpp.
     HRESULT blendOverlay(int left, int top, int width, int height, const std::uint32_t* pixels);
 
-    // Pixels written over the back buffer outside the draws, in the frame's
-    // order: paint gets data (copied, and part of what makes two frames the
-    // same) and the back buffer's rows.
-    using OverlayPaint = void (*)(const BYTE* data, std::size_t size, std::uint32_t* pixels,
-                                  UINT width, UINT height);
-    void drawOverlay(const void* data, std::size_t size, OverlayPaint paint);
-
-    // A plane is about to be locked: whatever the frame held back is drawn
+    // A plane is about to be locked: what the frame has recorded is drawn
     // first, and the frame counts as changed.
     void beforePlaneLock();
 
@@ -138,19 +137,14 @@ private:
     HRESULT checkIndexedDraw(INT baseVertexIndex, UINT startIndex, UINT primitiveCount,
                              UINT& lowest, UINT& highest) const;
     const StageVertex& shadedVertex(UINT vertex, const StageContext& context);
-    // One triangle of DrawPrimitiveUP's or of a line's, in a pipeline set up
-    // for the draw; a flat one is filled with its colour, worked out once.
-    void drawTransformed(const TransformedColorVertex (&v)[3], PixelPipeline& pipeline,
-                         D3DCULL cull);
-    bool flatten(const TransformedColorVertex (&v)[3], PixelPipeline& pipeline);
     UINT recordClipped(const StageVertex& a, const StageVertex& b, const StageVertex& c,
-                       int varyingCount, int floats, PixelPipeline* drawNow);
+                       int varyingCount, int floats);
     StageContext vertexContext() const;
-    StageContext pixelContext() const;
 
     // The frame's record: opened with the state at its first call, then
-    // each call as it is made; a write of the planes is carried out from its
-    // entry, now or, while frames repeat, only once the frame differs.
+    // each call as it is made. What it holds is drawn only when something
+    // needs the pixels: Present (unless the frame repeats the one before) or
+    // a lock.
     static constexpr std::size_t kRecordLimit = std::size_t{64} << 20;
     FrameRecord& record() {
         if (record_.empty() || record_.size() > kRecordLimit) openRecord();
@@ -161,7 +155,8 @@ private:
     // before each write of the planes, so that a state set and set back
     // between two draws costs the record nothing.
     FrameRecord& recordWrite() {
-        if (unrecordedStates_.empty() && !record_.empty() && record_.size() <= kRecordLimit)
+        if (unrecordedCount_ == 0 && !pixelStageUnrecorded_ && !record_.empty() &&
+            record_.size() <= kRecordLimit)
             return record_;
         return recordStates();
     }
@@ -170,36 +165,17 @@ private:
     void assignRenderState(D3DRENDERSTATETYPE state, DWORD value) {
         if (renderStates_[state] != value) changeRenderState(state, value);
     }
-    void assignPixelStage(const PixelStage* stage) {
-        if (stage != pixelStage_) changePixelStage(stage);
-    }
     void changeRenderState(D3DRENDERSTATETYPE state, DWORD value) {
         renderStates_.assign(state, value);
-        ++stateChanges_;
         if (!unrecorded_[state]) {
             unrecorded_[state] = true;
-            unrecordedStates_.push_back(state);
+            unrecordedStates_[unrecordedCount_++] = state;
         }
     }
-    void changePixelStage(const PixelStage* stage);
-    void setLineStates(const LineStateValues& values, const PixelStage* stage);
-    // The fragment state the render states give, worked out again only
-    // when one has changed: other than by the line bracket, whose four
-    // states are compared instead, as every line sets and puts them back.
-    const FragmentState& fragmentState() {
-        const LineStateValues lines = lineStates();
-        if (!fragmentMemo_ || fragmentMemo_->stateChanges != stateChanges_ ||
-            fragmentMemo_->lineStates != lines) {
-            fragmentMemo_ = FragmentMemo{
-                stateChanges_, lines,
-                readFragmentState(renderStates_, depthBuffer_.has_value(), backBuffer_.format)};
-        }
-        return fragmentMemo_->state;
-    }
-    LineStateValues lineStates() const {
-        LineStateValues values;
-        for (std::size_t i = 0; i < values.size(); ++i) values[i] = renderStates_[kLineStates[i]];
-        return values;
+    // The record so far drawn into the planes.
+    void executePending() {
+        executor_.execute(record_, executed_);
+        executed_ = record_.size();
     }
     // As SetStreamSource(0, nullptr, 0, 0), which is how Direct3D leaves
     // stream 0 after a draw from user memory.
@@ -208,17 +184,6 @@ private:
         streams_[0].offset = 0;
         streams_[0].stride = 0;
     }
-    void recordedWrite(std::size_t entry);
-    void replay();
-    void run(FrameRecord::Entry entry, FrameRecord::Reader& reader);
-    void runClear(FrameRecord::Reader& reader);
-    void runIndexed(FrameRecord::Reader& reader);
-    void runUser(FrameRecord::Reader& reader);
-    template <class Draw>
-    void withTransformedPipeline(Draw&& draw);
-    void drawUser(UINT primitiveCount, const BYTE* vertices, UINT stride);
-    void runLineQuads(FrameRecord::Reader& reader);
-    void drawQuads(const TransformedColorVertex* corners, UINT quadCount);
 
     IDirect3D9* owner_;
     SwapChainSetup setup_;
@@ -231,23 +196,20 @@ private:
     bool inScene_ = false;
 
     FrameRecord record_;
+    std::size_t executed_ = 0;  // of the record's bytes, drawn into the planes
     FrameRecord previous_;
     bool previousComparable_ = false;     // drawn from its calls alone and not written over
-    bool holdingBack_ = false;            // the planes still hold the frame before's pixels
     bool writtenOutside_ = false;         // this frame: a lock, a partial clear
     bool windowCurrent_ = false;          // the window shows the back buffer
     RenderStates recordedStates_{false};  // as the record has them
-    std::vector<D3DRENDERSTATETYPE> unrecordedStates_;
+    // Each state at most once, by its flag: a fixed array, so that setting
+    // one is a store and no call.
+    std::array<D3DRENDERSTATETYPE, D3DRS_BLENDOPALPHA + 1> unrecordedStates_;
+    std::size_t unrecordedCount_ = 0;
     std::array<bool, D3DRS_BLENDOPALPHA + 1> unrecorded_{};
-
-    // Render states changed other than by the line bracket.
-    std::uint64_t stateChanges_ = 0;
-    struct FragmentMemo {
-        std::uint64_t stateChanges;
-        LineStateValues lineStates;
-        FragmentState state;
-    };
-    std::optional<FragmentMemo> fragmentMemo_;
+    const PixelStage* recordedPixelStage_ = nullptr;
+    bool pixelStageUnrecorded_ = false;
+    FrameExecutor executor_{backBuffer_, depthBuffer_};
 
     VertexDeclaration* declaration_ = nullptr;  // bound, not referenced
     DWORD fvf_ = 0;
@@ -264,17 +226,6 @@ private:
     std::vector<StageVertex> shaded_;
     std::vector<bool> shadedDone_;
     UINT shadedFirst_ = 0;
-
-    // The last flat colour worked out from a corner's colour and 1/w (its
-    // bits): the line object draws one quad a call, in a few colours.
-    struct FlatColorMemo {
-        D3DCOLOR corner;
-        std::uint32_t rhwBits;
-        std::uint32_t packed;
-    };
-    std::optional<FlatColorMemo> lastFlatColor_;
-    std::vector<TransformedColorVertex> lineQuadCorners_;  // a replayed line draw's
-    std::vector<BYTE> overlayData_;                        // blendOverlay's, as recorded
 };
 
 }  // namespace d3d

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "platform/d3d/device.h"
 #include "platform/d3d/overlay_blend_kernel.h"
@@ -48,26 +47,25 @@ struct OverlayPlacement {
     int left, top, width, height;
 };
 
-// The recorded overlay blended over the back buffer's rows (width pixels
-// each). The record keeps no alignment, so each source row is copied out
-// before the lanes load it.
-void paintOverlay(const BYTE* data, std::size_t, std::uint32_t* pixels, UINT width, UINT) {
-    OverlayPlacement at;
-    std::memcpy(&at, data, sizeof at);
-    const BYTE* source = data + sizeof at;
-    static std::vector<std::uint32_t> row;
-    row.resize(static_cast<std::size_t>(at.width));
-    const std::size_t rowBytes = row.size() * sizeof(std::uint32_t);
+}  // namespace
+
+// The recorded overlay blended over the back buffer. The record keeps no
+// alignment, so each source row is copied out before the lanes load it.
+void FrameExecutor::executeOverlay(FrameRecord::Reader& reader) {
+    const auto at = reader.get<OverlayPlacement>();
+    const std::size_t rowBytes = static_cast<std::size_t>(at.width) * sizeof(std::uint32_t);
+    const BYTE* source = reader.take(rowBytes * static_cast<std::size_t>(at.height));
+    backBuffer_.materialize();
+    backBuffer_.touch(0, 0, width(), height());
+    overlayRow_.resize(static_cast<std::size_t>(at.width));
     const OverlayRowBlend blendRow =
         simd::withLanes(simd::selected(), []<class L>(L) { return overlayRowBlend<L>(); });
     for (int y = 0; y < at.height; ++y) {
-        std::memcpy(row.data(), source + static_cast<std::size_t>(y) * rowBytes, rowBytes);
-        blendRow(pixels + static_cast<std::size_t>(at.top + y) * width + at.left, row.data(),
+        std::memcpy(overlayRow_.data(), source + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+        blendRow(backBuffer_.row(static_cast<UINT>(at.top + y)) + at.left, overlayRow_.data(),
                  at.width);
     }
 }
-
-}  // namespace
 
 HRESULT Device::blendOverlay(int left, int top, int width, int height,
                              const std::uint32_t* pixels) {
@@ -77,14 +75,12 @@ HRESULT Device::blendOverlay(int left, int top, int width, int height,
         left < 0 || top < 0 || left > backWidth - width || top > backHeight - height) {
         return D3DERR_INVALIDCALL;
     }
-    // Recorded with the frame, so that a frame held back replays it.
-    const OverlayPlacement at{left, top, width, height};
-    const std::size_t pixelBytes =
-        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof *pixels;
-    overlayData_.resize(sizeof at + pixelBytes);
-    std::memcpy(overlayData_.data(), &at, sizeof at);
-    if (pixelBytes != 0) std::memcpy(overlayData_.data() + sizeof at, pixels, pixelBytes);
-    drawOverlay(overlayData_.data(), overlayData_.size(), paintOverlay);
+    // Its place and pixels are the whole of what it writes: compared with
+    // the frame's other calls like theirs.
+    FrameRecord& frame = recordWrite();
+    frame.put(FrameRecord::Entry::Overlay, OverlayPlacement{left, top, width, height});
+    frame.putBytes(pixels, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                               sizeof *pixels);
     return S_OK;
 }
 

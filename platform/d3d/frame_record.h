@@ -5,10 +5,10 @@
 // depend on: the states and pixel constants as set, from their values at the
 // frame's first call on, and each draw's triangles as the rasterizer takes
 // them (an indexed draw's after its vertex stage and clipping, so that its
-// vertices, indices and vertex constants are in them). Two frames whose
-// records are byte for byte the same draw the same pixels from the same
-// start, so Present compares the record with the frame before's, and a
-// frame held back is drawn by replaying its record.
+// vertices, indices and vertex constants are in them). The device records
+// into it and its executor draws from it alone. Two frames whose records are
+// byte for byte the same draw the same pixels from the same start, so
+// Present compares the record with the frame before's.
 
 #include <cstddef>
 #include <cstring>
@@ -29,12 +29,10 @@ public:
         PixelStage,
         PixelConstants,
         Clear,
-        DrawIndexed,
-        DrawUser,
-        DrawLineQuads,
-        Overlay,
-        LinesBegin,  // the line object's states set for drawing
-        LinesEnd,    // and put back, to the values it carries
+        ScreenTriangles,       // an indexed draw's, shaded and clipped
+        TransformedTriangles,  // pre-transformed coloured corners from user memory
+        LineQuads,             // the line object's, four corners each
+        Overlay,               // its place, then its pixels
     };
 
     bool empty() const { return used_ == 0; }

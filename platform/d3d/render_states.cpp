@@ -128,30 +128,22 @@ constexpr Default kDefaults[] = {
     {D3DRS_BLENDOPALPHA, D3DBLENDOP_ADD},
 };
 
-constexpr auto kKnown = [] {
-    std::array<bool, D3DRS_BLENDOPALPHA + 1> known{};
+}  // namespace
+
+constexpr std::array<bool, RenderStates::kSlots> RenderStates::kKnown = [] {
+    std::array<bool, kSlots> known{};
     for (const Default& d : kDefaults) known[d.state] = true;
     return known;
 }();
-
-}  // namespace
 
 RenderStates::RenderStates(bool hasDepthBuffer) {
     for (const Default& d : kDefaults) values_[d.state] = d.value;
     if (hasDepthBuffer) values_[D3DRS_ZENABLE] = D3DZB_TRUE;
 }
 
-bool RenderStates::isKnown(DWORD state) { return state < kKnown.size() && kKnown[state]; }
-
 HRESULT RenderStates::set(DWORD state, DWORD value) {
     if (!isKnown(state)) return D3DERR_INVALIDCALL;
     values_[state] = value;
-    return S_OK;
-}
-
-HRESULT RenderStates::get(DWORD state, DWORD* value) const {
-    if (value == nullptr || !isKnown(state)) return D3DERR_INVALIDCALL;
-    *value = values_[state];
     return S_OK;
 }
 

@@ -9,7 +9,11 @@
 // names, and each operation gives every lane the bits of the scalar float
 // or integer operation it stands for (IEEE single precision, no fused
 // multiply-add): a loop gives the same pixels and the same step on every
-// lane type. Selects keep NaN where the plain comparisons would (a NaN lane
+// lane type. A NaN result is a NaN on every lane type, but its payload is
+// not promised: which NaN operand an operation keeps, and the sign of a NaN
+// made from numbers, differ between x86 and AArch64 and follow the
+// compiler's order of commutative operands; nothing reads a payload, and
+// the tests compare NaN as NaN. Selects keep NaN where the plain comparisons would (a NaN lane
 // compares false). truncate is exact for values in the int range, the only
 // ones the loops truncate (outside it x86 gives INT_MIN, NEON and SIMD128
 // saturate).

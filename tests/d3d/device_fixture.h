@@ -38,6 +38,20 @@ public:
     }
 };
 
+// Red from constant c0.x, the rest from the vertex colour; counts the pixels
+// it shades, so that a test sees whether a frame was drawn at all.
+class CountingPixelStage final : public d3d::PixelStage {
+public:
+    const char* name() const override { return "Counting"; }
+    std::span<const d3d::ParameterBinding> parameters() const override { return {}; }
+    d3d::Float4 shade(const d3d::Float4* varyings,
+                      const d3d::StageContext& context) const override {
+        ++shaded;
+        return {context.constants[0].x, varyings[0].y, varyings[0].z, varyings[0].w};
+    }
+    mutable long shaded = 0;
+};
+
 // A vertex by its place on screen: pixel x, y, depth 0..1 and clip w.
 struct ScreenPoint {
     float x, y, z = 0.5f, w = 1.0f;

@@ -8,23 +8,10 @@
 
 #include "platform/d3d/d3dx9.h"
 #include "platform/d3d/device.h"
+#include "platform/d3d/overlay.h"
 #include "tests/d3d/device_fixture.h"
 
 namespace {
-
-// Red from constant c0.x, the rest from the vertex colour; counts the pixels
-// it shades, so that a test sees whether a frame was drawn at all.
-class CountingPixelStage final : public d3d::PixelStage {
-public:
-    const char* name() const override { return "Counting"; }
-    std::span<const d3d::ParameterBinding> parameters() const override { return {}; }
-    d3d::Float4 shade(const d3d::Float4* varyings,
-                      const d3d::StageContext& context) const override {
-        ++shaded;
-        return {context.constants[0].x, varyings[0].y, varyings[0].z, 1.0f};
-    }
-    mutable long shaded = 0;
-};
 
 struct ColoredVertex {  // D3DFVF_XYZRHW | D3DFVF_DIFFUSE
     float x, y, z, rhw;
@@ -207,20 +194,40 @@ TEST_F(RepeatedFrame, AStateSetAfterTheLastDrawOutlivesTheReplay) {
     EXPECT_EQ(countColor(0xFFFFFF), 0);
 }
 
-TEST_F(RepeatedFrame, OverlayIsPaintedInOrderAndItsDataCompared) {
-    const auto paint = [](const BYTE* data, std::size_t, std::uint32_t* pixels, UINT width, UINT) {
-        std::uint32_t color;
-        std::memcpy(&color, data, sizeof color);
-        for (UINT x = 0; x < 10; ++x) pixels[5 * width + x] = color;
-    };
-    auto* device = static_cast<d3d::Device*>(device_);
-    const auto frame = [&](std::uint32_t color) {
-        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00102030, 1.0f, 0);
-        device->drawOverlay(&color, sizeof color, paint);
+// A stage set after a frame's last draw is in the next frame's start; set
+// back before that frame's first draw, the draw must use it again.
+TEST_F(RepeatedFrame, AStageSetBackAfterTheFrameEndedIsDrawnWith) {
+    const auto frame = [&](const d3d::PixelStage* first, const d3d::PixelStage* after) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device_->SetPixelShader(first);
+        const float constant[4] = {1, 0, 0, 1};
+        device_->SetPixelShaderConstantF(0, constant, 1);
+        // Green from the vertices: the counting stage draws it yellow (red from c0.x).
+        EXPECT_EQ(drawTriangles({at({100, 100}, {0, 1, 0, 1}), at({100, 200}, {0, 1, 0, 1}),
+                                 at({200, 100}, {0, 1, 0, 1})}),
+                  S_OK);
+        device_->SetPixelShader(after);
         EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
     };
-    for (int i = 0; i < 4; ++i) frame(0x00FF0000);
-    frame(0x00FF0001);  // held back, then replayed: the data differs in one bit
+    device_->SetPixelShader(&countingStage_);
+    frame(&pixelStage_, &countingStage_);
+    frame(&pixelStage_, &countingStage_);
+    EXPECT_GT(countColor(0x00FF00), 0);
+    EXPECT_EQ(countColor(0xFFFF00), 0);
+}
+
+TEST_F(RepeatedFrame, OverlayIsBlendedInOrderAndItsPixelsCompared) {
+    const auto frame = [&](std::uint32_t color) {
+        const std::uint32_t row[10] = {color, color, color, color, color,
+                                       color, color, color, color, color};
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00102030, 1.0f, 0);
+        device_->BeginScene();
+        EXPECT_EQ(d3d::BlendOverlay(device_, 0, 5, {10, 1, row}), S_OK);
+        device_->EndScene();
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+    };
+    for (int i = 0; i < 4; ++i) frame(0xFFFF0000);
+    frame(0xFFFF0001);  // held back, then drawn: the pixels differ in one bit
     EXPECT_EQ(countColor(0xFF0001), 10);
     EXPECT_EQ(countColor(0xFF0000), 0);
 }

@@ -188,15 +188,19 @@ std::uint32_t blendBySourceAlpha(std::uint32_t src, std::uint32_t dest, bool tar
 
 // Shading and blending in one pass gives what shading the row and then
 // blending each pixel gives, and leaves the pixels past the row alone:
-// with and without the alpha test (GREATEREQUAL 100), into targets with
-// and without alpha.
+// without the alpha test and with it (GREATEREQUAL 100, and 0, which every
+// pixel passes), into targets with and without alpha.
 TEST_F(DiscTest, RowShadedAndBlendedInOnePassMatchesShadingThenBlending) {
     ASSERT_NE(stage, nullptr);
     const d3d::StageContext context{constants.data(), kWidth, kHeight};
-    constexpr std::uint32_t kReference = 100;
-    for (const bool alphaTest : {false, true}) {
+    struct AlphaTest {
+        bool enabled;
+        std::uint32_t reference;
+    };
+    for (const AlphaTest test : {AlphaTest{false, 100}, AlphaTest{true, 100}, AlphaTest{true, 0}}) {
+        const bool alphaTest = test.enabled;
         for (const bool targetHasAlpha : {false, true}) {
-            const d3d::SourceAlphaBlend blend{kReference, targetHasAlpha ? 0u : 0xFF000000u,
+            const d3d::SourceAlphaBlend blend{test.reference, targetHasAlpha ? 0u : 0xFF000000u,
                                               alphaTest};
             for (const DiscRowCase& r : kDiscRows) {
                 constants[0] = r.diffuse;
@@ -209,7 +213,7 @@ TEST_F(DiscTest, RowShadedAndBlendedInOnePassMatchesShadingThenBlending) {
                     std::copy(target, target + 20, expected);
                     stage->shadeRow(row, 2, count, context, shaded);
                     for (int i = 0; i < count; ++i) {
-                        if (alphaTest && (shaded[i] >> 24) < kReference) continue;
+                        if (alphaTest && (shaded[i] >> 24) < test.reference) continue;
                         expected[i] = blendBySourceAlpha(shaded[i], target[i], targetHasAlpha);
                     }
                     const std::optional<d3d::BlendedRowLoop> loop =
@@ -219,7 +223,8 @@ TEST_F(DiscTest, RowShadedAndBlendedInOnePassMatchesShadingThenBlending) {
                     for (int i = 0; i < 20; ++i) {
                         EXPECT_EQ(target[i], expected[i])
                             << r.what << ": pixel " << i << " of " << count << ", alpha test "
-                            << alphaTest << ", target alpha " << targetHasAlpha;
+                            << alphaTest << " at " << test.reference << ", target alpha "
+                            << targetHasAlpha;
                     }
                 }
             }
