@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "tests/effect/effect_file.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
-#include <unistd.h>
-
+// mkdtemp, not the process id: under node every process's id is the same.
 TemporaryFolder::TemporaryFolder() {
-    static int made = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("velmora-effect-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
-    std::filesystem::create_directories(path_);
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "velmora-effect-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::filesystem::filesystem_error("cannot make a temporary folder", pattern,
+                                                std::error_code(errno, std::generic_category()));
+    path_ = pattern;
 }
 
 TemporaryFolder::~TemporaryFolder() { std::filesystem::remove_all(path_); }
