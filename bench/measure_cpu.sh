@@ -18,15 +18,13 @@ ticks_per_second="$(getconf CLK_TCK)"
 work="$(mktemp -d)"
 server=""
 program=""
+source "$root/bench/private_xvfb.sh"
 cleanup() {
-    for pid in $program $server; do
-        kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    done
+    end_processes $program $server
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-source "$root/bench/private_xvfb.sh"
 start_private_xvfb "${VELMORA_BENCH_SCREEN:-1024x768x24}"
 
 

@@ -16,6 +16,14 @@ start_private_xvfb() {
     export DISPLAY=":$(head -n1 "$work/display")"
 }
 
+# end_processes PID...: each ended with SIGTERM and waited for; an empty or
+# gone one is passed over.
+end_processes() {
+    for pid in "$@"; do
+        kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+    done
+}
+
 cpu_ticks() {  # utime + stime; the fields after the parenthesised name
     sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
 }

@@ -34,15 +34,13 @@ work="$(mktemp -d)"
 server=""
 program=""
 hog=""
+source "$root/bench/private_xvfb.sh"
 cleanup() {
-    for pid in $hog $program $server; do
-        kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    done
+    end_processes $hog $program $server
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-source "$root/bench/private_xvfb.sh"
 start_private_xvfb 1024x768x24
 echo "machine: $(nproc) cores, $(sed -n 's/^model name\s*: //p' /proc/cpuinfo | head -n1)"
 

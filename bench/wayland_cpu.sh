@@ -19,15 +19,13 @@ server=""
 compositor=""
 compositor_folder=""
 program=""
+source "$root/bench/private_xvfb.sh"
 cleanup() {
-    for pid in $program $compositor $server; do
-        kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
-    done
+    end_processes $program $compositor $server
     rm -rf "$work" $compositor_folder
 }
 trap cleanup EXIT
 
-source "$root/bench/private_xvfb.sh"
 source "$root/bench/private_sway.sh"
 start_private_xvfb 1024x768x24
 start_private_sway
